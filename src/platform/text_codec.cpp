@@ -1,0 +1,82 @@
+// CP932 <-> UTF-8 conversion through glibc iconv ("CP932" keeps 0x5C a
+// backslash and knows the NEC and IBM extensions, unlike "SHIFT_JIS").
+#include "platform/text_codec.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace vesqua::platform {
+namespace {
+
+// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
+size_t Utf8SequenceLength(unsigned char c) {
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  return 1;
+}
+
+// `skip` tells how many input bytes an unconvertible character occupies.
+template <typename Skip>
+std::string Convert(const char* to, const char* from, std::string_view in, Skip skip) {
+  std::string out;
+  if (in.empty()) return out;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  out.resize(in.size() * 3 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  size_t used = 0;
+  while (src_left > 0) {
+    char* dst = out.data() + used;
+    size_t dst_left = out.size() - used;
+    size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    used = out.size() - dst_left;
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL: replace one character and go on.
+    size_t n = skip(std::string_view(src, src_left));
+    if (n > src_left) n = src_left;
+    src += n;
+    src_left -= n;
+    if (used + 1 > out.size()) out.resize(out.size() * 2);
+    out[used++] = '?';
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(used);
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  return Convert("UTF-8", "CP932", cp932,
+                 [](std::string_view rest) { return Cp932CharLength(rest, 0); });
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  return Convert("CP932", "UTF-8", utf8, [](std::string_view rest) {
+    size_t n = Utf8SequenceLength(static_cast<unsigned char>(rest[0]));
+    // A malformed sequence is replaced one byte at a time.
+    for (size_t i = 1; i < n; ++i) {
+      if (i >= rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return size_t{1};
+    }
+    return n;
+  });
+}
+
+size_t Cp932CutLength(std::string_view text, size_t max_bytes) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = Cp932CharLength(text, i);
+    if (i + n > max_bytes) break;
+    i += n;
+  }
+  return i;
+}
+
+}  // namespace vesqua::platform

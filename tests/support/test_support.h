@@ -1,0 +1,56 @@
+// Shared helpers of the test suites: temporary folders, file contents and
+// running programs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vesqua::test {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Host path (UTF-8) of a name inside the folder.
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  // Writes a file (creating folders on the way); answers its host path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  std::string MakeFolder(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Whole contents of a host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& host_path);
+bool HostFileExists(const std::string& host_path);
+
+struct CommandResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with arguments (no shell), capturing stdout and stderr.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = "");
+
+// Runs `body` in a forked child whose files cannot grow past `max_bytes`
+// (writes beyond fail with EFBIG, as on a full disk, also for root); answers
+// the child's result, or -1 when it crashed.
+int RunWithFileSizeLimit(size_t max_bytes, const std::function<int()>& body);
+
+// True when a program is on PATH.
+bool HaveProgram(const std::string& name);
+
+// Narrow literals in this tree are CP932; host names are UTF-8. This turns a
+// u8"" literal into a UTF-8 std::string for host paths and tool arguments.
+inline std::string U8(const char8_t* utf8) { return reinterpret_cast<const char*>(utf8); }
+
+}  // namespace vesqua::test

@@ -1,0 +1,66 @@
+// Argument dispatch and error reporting of vesqua-tool.
+#include "tool.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/exception_handle.h"
+#include "platform/text_codec.h"
+
+namespace vesqua::tool {
+namespace {
+
+void PrintHelp(std::span<const Command> commands, FILE* out) {
+  std::fprintf(out,
+               "usage: vesqua-tool GROUP COMMAND [ARGS...]\n"
+               "       vesqua-tool --help\n\n"
+               "Inspects game data and runs the engine's subsystems from the command line.\n"
+               "Errors go to stderr; the exit code is 0 on success, 1 on failure, 2 on bad usage.\n");
+  if (!commands.empty()) std::fprintf(out, "\ncommands:\n");
+  for (const Command& c : commands) {
+    std::fprintf(out, "  %s %s %s\n      %s\n", c.group, c.name, c.usage, c.summary);
+  }
+}
+
+}  // namespace
+
+std::string EngineText(const std::string& utf8) { return platform::Utf8ToCp932(utf8); }
+
+void PrintError(const std::string& cp932) {
+  std::string utf8 = platform::Cp932ToUtf8(cp932);
+  std::fprintf(stderr, "%s\n", utf8.c_str());
+}
+
+int ToolMain(int argc, char** argv, std::span<const Command> commands) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintHelp(commands, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  const Command* found = nullptr;
+  bool group_known = false;
+  for (const Command& c : commands) {
+    if (std::strcmp(c.group, argv[1]) != 0) continue;
+    group_known = true;
+    if (argc >= 3 && std::strcmp(c.name, argv[2]) == 0) found = &c;
+  }
+  if (!found) {
+    std::fprintf(stderr, "vesqua-tool: unknown %s '%s%s%s' (see --help)\n",
+                 group_known ? "command" : "group", argv[1], group_known && argc >= 3 ? " " : "",
+                 group_known && argc >= 3 ? argv[2] : "");
+    return 2;
+  }
+  std::vector<std::string> args(argv + 3, argv + argc);
+  if (static_cast<int>(args.size()) < found->min_args ||
+      (found->max_args >= 0 && static_cast<int>(args.size()) > found->max_args)) {
+    std::fprintf(stderr, "usage: vesqua-tool %s %s %s\n", found->group, found->name, found->usage);
+    return 2;
+  }
+  try {
+    return found->run(args);
+  } catch (const base::ExceptionHandle& e) {
+    PrintError(base::ErrorBoxText(e));
+    return 1;
+  }
+}
+
+}  // namespace vesqua::tool

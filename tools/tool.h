@@ -1,0 +1,33 @@
+// The harness's plumbing: the command table, argument and error handling.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vesqua::tool {
+
+struct Command {
+  const char* group;    // first word, such as "store"
+  const char* name;     // second word, such as "cat"
+  const char* usage;    // arguments, such as "STORE NAME"
+  const char* summary;  // one line for --help
+  int min_args;
+  int max_args;
+  // Runs with the arguments after the two words (as given, UTF-8); answers
+  // the exit code. May throw ExceptionHandle.
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// Dispatches argv over the commands. An ExceptionHandle that reaches it is
+// printed as the error box text on stderr and gives exit code 1; bad usage
+// gives exit code 2.
+int ToolMain(int argc, char** argv, std::span<const Command> commands);
+
+// An argument as an engine path or name (CP932).
+std::string EngineText(const std::string& utf8);
+
+// Writes CP932 text to stderr as UTF-8, followed by a line feed.
+void PrintError(const std::string& cp932);
+
+}  // namespace vesqua::tool
