@@ -3,7 +3,15 @@
 
 #include "tool.h"
 
+namespace vesqua::tool {
+std::span<const Command> StoreCommands();
+}  // namespace vesqua::tool
+
 int main(int argc, char** argv) {
-  std::vector<vesqua::tool::Command> commands;
-  return vesqua::tool::ToolMain(argc, argv, commands);
+  using namespace vesqua::tool;
+  std::vector<Command> commands;
+  for (std::span<const Command> family : {StoreCommands()}) {
+    commands.insert(commands.end(), family.begin(), family.end());
+  }
+  return ToolMain(argc, argv, commands);
 }
