@@ -74,7 +74,8 @@ bool SavePng(graphics::Surface& surface, const std::string& path) {
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int32_t y = 0; y < height; ++y) png_write_row(png, &rgba[static_cast<size_t>(y) * width * 4]);
+  for (int32_t y = 0; y < height; ++y)
+    png_write_row(png, &rgba[static_cast<size_t>(y) * width * 4]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return writer.Commit();
@@ -106,6 +107,8 @@ const Command kPicCommands[] = {
 
 }  // namespace
 
-std::span<const Command> PicCommands() { return kPicCommands; }
+std::span<const Command> PicCommands() {
+  return kPicCommands;
+}
 
 }  // namespace vesqua::tool

@@ -64,8 +64,7 @@ int DibImage::Create(int32_t width, int32_t height) {
 }
 
 int64_t DibImage::RowBytes() const {
-  return info_ ? static_cast<int64_t>(DibRowSize(info_->header.width, info_->header.bit_count))
-               : 0;
+  return info_ ? static_cast<int64_t>(DibRowSize(info_->header.width, info_->header.bit_count)) : 0;
 }
 
 int32_t DibImage::Stride() const {
@@ -93,8 +92,8 @@ int DibImage::LoadLayout(const DibLayout& layout) {
 int DibImage::LoadDib(const void* dib, size_t dib_size, const void* bits, size_t bits_size) {
   DibLayout layout;
   if (bits_per_pixel_ != 32 ||
-      !ParsePackedDib(static_cast<const uint8_t*>(dib), dib_size,
-                      static_cast<const uint8_t*>(bits), bits_size, &layout)) {
+      !ParsePackedDib(static_cast<const uint8_t*>(dib), dib_size, static_cast<const uint8_t*>(bits),
+                      bits_size, &layout)) {
     return 0;
   }
   return LoadLayout(layout);

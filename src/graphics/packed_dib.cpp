@@ -11,7 +11,9 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kMaskBytes = 12;       // red, green and blue masks after a 40-byte header
 constexpr uint32_t kMaskedHeader = 52;  // headers this large hold the masks themselves
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -56,8 +58,7 @@ bool ParseInfo(const uint8_t* info, size_t size, InfoFields* out) {
     case 24:
       if (h.compression != kDibRgb) return false;
       break;
-    default:
-      return false;
+    default: return false;
   }
   out->table_offset = h.size;
   if (out->bit_fields && h.size < kMaskedHeader) out->table_offset += kMaskBytes;
@@ -90,7 +91,9 @@ bool Finish(const InfoFields& f, const uint8_t* info, uint64_t table_count, cons
   return true;
 }
 
-uint8_t Expand5(uint32_t c) { return static_cast<uint8_t>(c * 8 + (c & 7)); }
+uint8_t Expand5(uint32_t c) {
+  return static_cast<uint8_t>(c * 8 + (c & 7));
+}
 
 void ConvertRow(const DibLayout& dib, const uint8_t* src, uint8_t* dst) {
   switch (dib.bit_count) {

@@ -4,6 +4,8 @@
 
 namespace vesqua::graphics {
 
-std::vector<uint8_t> LoadPngMemory(const uint8_t* /*data*/, size_t /*size*/) { return {}; }
+std::vector<uint8_t> LoadPngMemory(const uint8_t* /*data*/, size_t /*size*/) {
+  return {};
+}
 
 }  // namespace vesqua::graphics

@@ -9,7 +9,9 @@
 namespace vesqua::graphics {
 namespace {
 
-bool IsEmpty(const base::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const base::Rect& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
 
 }  // namespace
 
@@ -24,7 +26,9 @@ int Surface::Create(int32_t width, int32_t height) {
   return 1;
 }
 
-uint32_t Surface::AddRef() { return ++ref_count_; }
+uint32_t Surface::AddRef() {
+  return ++ref_count_;
+}
 
 uint32_t Surface::Release() {
   if (ref_count_ == 0) return 0;
@@ -68,8 +72,8 @@ void Surface::AddDirtyRect(const base::Rect* rect) {
   if (IsEmpty(u)) {
     u = *rect;
   } else if (!IsEmpty(*rect)) {
-    u = {std::min(u.left, rect->left), std::min(u.top, rect->top),
-         std::max(u.right, rect->right), std::max(u.bottom, rect->bottom)};
+    u = {std::min(u.left, rect->left), std::min(u.top, rect->top), std::max(u.right, rect->right),
+         std::max(u.bottom, rect->bottom)};
   }
   u = {std::max(u.left, bounds_.left), std::max(u.top, bounds_.top),
        std::min(u.right, bounds_.right), std::min(u.bottom, bounds_.bottom)};

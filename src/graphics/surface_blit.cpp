@@ -4,9 +4,8 @@
 
 namespace vesqua::graphics {
 
-int Surface32::BltAt(int32_t /*x*/, int32_t /*y*/, Surface* /*source*/,
-                     const SourceArea* /*area*/, const base::Rect* /*clip*/,
-                     const BlitParams* /*params*/) {
+int Surface32::BltAt(int32_t /*x*/, int32_t /*y*/, Surface* /*source*/, const SourceArea* /*area*/,
+                     const base::Rect* /*clip*/, const BlitParams* /*params*/) {
   return 0;
 }
 
@@ -16,9 +15,13 @@ int Surface32::Blt(int32_t /*x*/, int32_t /*y*/, Surface* /*source*/,
   return 0;
 }
 
-int Surface32::DrawQuad() { return 0; }
+int Surface32::DrawQuad() {
+  return 0;
+}
 
-int Surface32::DrawTriangle() { return 0; }
+int Surface32::DrawTriangle() {
+  return 0;
+}
 
 void Surface32::FillRect(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/,
                          uint32_t /*color*/, uint32_t /*alpha*/) {}

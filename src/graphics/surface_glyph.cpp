@@ -4,8 +4,12 @@
 
 namespace vesqua::graphics {
 
-int Surface::DrawChar(TextStyle* /*style*/, uint32_t /*character*/) { return 0; }
+int Surface::DrawChar(TextStyle* /*style*/, uint32_t /*character*/) {
+  return 0;
+}
 
-int Surface32::DrawChar(TextStyle* /*style*/, uint32_t /*character*/) { return 0; }
+int Surface32::DrawChar(TextStyle* /*style*/, uint32_t /*character*/) {
+  return 0;
+}
 
 }  // namespace vesqua::graphics

@@ -25,10 +25,10 @@ struct DibSpec {
   uint16_t bit_count = 24;
   uint32_t compression = 0;
   uint32_t colors_used = 0;
-  uint32_t header_size = 40;             // bytes past 40 are zero (or masks)
-  std::vector<uint32_t> masks;           // written at offset 40 (inside or after the header)
-  std::vector<uint32_t> table;           // entries 0x00RRGGBB
-  std::string rows;                      // raw row bytes, padded by the caller
+  uint32_t header_size = 40;    // bytes past 40 are zero (or masks)
+  std::vector<uint32_t> masks;  // written at offset 40 (inside or after the header)
+  std::vector<uint32_t> table;  // entries 0x00RRGGBB
+  std::string rows;             // raw row bytes, padded by the caller
 };
 
 inline DibSpec Spec(int32_t width, int32_t height, uint16_t bit_count, uint32_t compression = 0,

@@ -19,8 +19,8 @@ namespace {
 using test::Bytes;
 using test::DibSpec;
 using test::PackedDib;
-using test::Spec;
 using test::PixelValue;
+using test::Spec;
 
 TEST(DibImageCreate, BottomUpLayoutZeroFilled) {
   DibImage image(32);
@@ -246,18 +246,22 @@ TEST(DibImageLoadDib, RefusesWhatItCannotConvertAndKeepsTheImage) {
   add("2 bits", [](DibSpec& d) { d.bit_count = 2; });
   add("0 bits", [](DibSpec& d) { d.bit_count = 0; });
   add("64 bits", [](DibSpec& d) { d.bit_count = 64; });
-  add("RLE8", [](DibSpec& d) { d.bit_count = 8, d.compression = 1, d.colors_used = 1,
-                               d.table = {0}; });
-  add("RLE4", [](DibSpec& d) { d.bit_count = 4, d.compression = 2, d.colors_used = 1,
-                               d.table = {0}; });
+  add("RLE8",
+      [](DibSpec& d) { d.bit_count = 8, d.compression = 1, d.colors_used = 1, d.table = {0}; });
+  add("RLE4",
+      [](DibSpec& d) { d.bit_count = 4, d.compression = 2, d.colors_used = 1, d.table = {0}; });
   add("JPEG", [](DibSpec& d) { d.compression = 4; });
-  add("24-bit bit fields", [](DibSpec& d) { d.compression = 3, d.masks = {0xFF0000, 0xFF00, 0xFF}; });
-  add("565 bit fields", [](DibSpec& d) { d.bit_count = 16, d.compression = 3,
-                                         d.masks = {0xF800, 0x07E0, 0x001F}; });
-  add("bit fields without masks", [](DibSpec& d) { d.bit_count = 16, d.compression = 3,
-                                                   d.rows = std::string(4, '\0'); });
-  add("32-bit swapped masks", [](DibSpec& d) { d.bit_count = 32, d.compression = 3,
-                                               d.masks = {0xFF, 0xFF00, 0xFF0000}; });
+  add("24-bit bit fields", [](DibSpec& d) {
+    d.compression = 3, d.masks = {0xFF0000, 0xFF00, 0xFF};
+  });
+  add("565 bit fields", [](DibSpec& d) {
+    d.bit_count = 16, d.compression = 3, d.masks = {0xF800, 0x07E0, 0x001F};
+  });
+  add("bit fields without masks",
+      [](DibSpec& d) { d.bit_count = 16, d.compression = 3, d.rows = std::string(4, '\0'); });
+  add("32-bit swapped masks", [](DibSpec& d) {
+    d.bit_count = 32, d.compression = 3, d.masks = {0xFF, 0xFF00, 0xFF0000};
+  });
   add("width 0", [](DibSpec& d) { d.width = 0; });
   add("negative width", [](DibSpec& d) { d.width = -2; });
   add("height 0", [](DibSpec& d) { d.height = 0; });
@@ -410,7 +414,8 @@ TEST(DibImageDc, NestedUsesShareOneContext) {
 
 uint32_t U32At(const std::string& s, size_t i) {
   return static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8 |
-         static_cast<uint8_t>(s[i + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[i + 3])) << 24;
+         static_cast<uint8_t>(s[i + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[i + 3])) << 24;
 }
 
 TEST(DibImageSaveBmp, TwentyFourBitRowsBottomFirst) {
