@@ -197,18 +197,12 @@ bool ParseBmpFile(const uint8_t* data, size_t size, DibLayout* out) {
   InfoFields f;
   if (!ParseInfo(info, info_size, &f)) return false;
   const uint64_t offset = U32(data + 10);
-  if (offset != 0 && (offset < kFileHeaderSize + f.header.size || offset > size)) return false;
-  if (f.bit_fields) {
-    // Some writers mark a 40-byte header as bit fields without storing the
-    // masks; the pixel offset then shows there is no room for them, and the
-    // plain layout of the depth applies.
-    bool masks_absent =
-        f.header.size < kMaskedHeader && offset != 0 && offset < kFileHeaderSize + kMaskedHeader;
-    if (masks_absent) {
-      f.table_offset = f.header.size;
-    } else if (info_size < kMaskedHeader || !MasksConvertible(info + 40, f.header.bit_count)) {
-      return false;
-    }
+  // The masks, when they follow the header, must lie before the rows too.
+  const uint64_t header_end = f.bit_fields ? f.table_offset : f.header.size;
+  if (offset != 0 && (offset < kFileHeaderSize + header_end || offset > size)) return false;
+  if (f.bit_fields &&
+      (info_size < kMaskedHeader || !MasksConvertible(info + 40, f.header.bit_count))) {
+    return false;
   }
   uint64_t table_count = f.table_count;
   uint64_t pixels;

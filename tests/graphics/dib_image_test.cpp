@@ -327,13 +327,11 @@ TEST(DibImageLoadBmp, PixelOffsetPlacesRowsAndBoundsTheTable) {
   EXPECT_EQ(PixelValue(image, 1, 0), 0x00010203u);
   EXPECT_EQ(PixelValue(image, 2, 0), 0x00000000u);
 
-  // Bit fields marked on a 40-byte header with no room left for the masks.
+  // Bit fields on a 40-byte header whose pixel offset leaves no room for the masks.
   DibSpec f = Spec(2, 1, 16, 3);
   f.rows = Bytes({0x00, 0x7C, 0xE0, 0x03});
-  std::string quirk = test::BmpFile(PackedDib(f), 54);
-  ASSERT_EQ(image.LoadBmp(quirk.data(), quirk.size()), 1);
-  EXPECT_EQ(PixelValue(image, 0, 0), 0x00FF0000u);
-  EXPECT_EQ(PixelValue(image, 1, 0), 0x0000FF00u);
+  std::string no_masks = test::BmpFile(PackedDib(f), 54);
+  EXPECT_EQ(image.LoadBmp(no_masks.data(), no_masks.size()), 0);
 
   for (const char* junk : {"", "B", "BM", "BMxxxxxxxxxxxx", "MB\x36\0\0\0\0\0\0\0\x36\0\0\0"}) {
     EXPECT_EQ(image.LoadBmp(junk, std::strlen(junk)), 0) << junk;
