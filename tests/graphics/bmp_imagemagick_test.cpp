@@ -3,8 +3,10 @@
 // fail cleanly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dib_builder.h"
@@ -149,16 +151,38 @@ std::string TopDown(const std::string& file) {
   return out;
 }
 
+// Keeps a failed comparison's pictures as <what>-actual.png and
+// <what>-expected.png in a folder that outlives the test.
+void KeepPictures(const std::string& what, int32_t width, int32_t height, const std::string& actual,
+                  const std::string& expected) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vesqua-graphics-failures";
+  std::filesystem::create_directories(dir);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  for (auto [suffix, rgba] : {std::pair{"-actual", &actual}, std::pair{"-expected", &expected}}) {
+    std::string png = (dir / (what + suffix + ".png")).string();
+    RunCommand({"convert", "-size", size, "-depth", "8", "rgba:-", png}, *rgba);
+    ADD_FAILURE() << "kept " << png;
+  }
+}
+
+// Exact comparison, except that for 16-bit files ImageMagick's 5-bit
+// scaling (c x 255 / 31) is mapped to the engine's (c x 8 + (c & 7)).
 void ExpectSamePixels(Surface& ours, const std::string& magick, bool sixteen_bit,
                       const std::string& what) {
   std::string got = OurRgba(ours);
   ASSERT_EQ(got.size(), magick.size()) << what;
+  std::string want = magick;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (sixteen_bit && i % 4 != 3)
+      want[i] = static_cast<char>(Expand5(static_cast<uint8_t>(want[i])));
+  }
   for (size_t i = 0; i < got.size(); ++i) {
-    uint8_t want = static_cast<uint8_t>(magick[i]);
-    // 5-bit channels: ImageMagick scales by 255 / 31, the engine by 8 + low bits.
-    if (sixteen_bit && i % 4 != 3) want = Expand5(want);
-    ASSERT_EQ(static_cast<uint8_t>(got[i]), want)
-        << what << ": pixel " << i / 4 << " channel " << i % 4;
+    if (got[i] == want[i]) continue;
+    ADD_FAILURE() << what << ": pixel " << i / 4 << " channel " << i % 4 << " is "
+                  << int{static_cast<uint8_t>(got[i])} << ", expected "
+                  << int{static_cast<uint8_t>(want[i])};
+    KeepPictures(what, ours.Bounds().right, ours.Bounds().bottom, got, want);
+    return;
   }
 }
 
