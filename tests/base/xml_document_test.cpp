@@ -79,7 +79,9 @@ TEST(XmlDocument, Lookups) {
 
 TEST(XmlDocument, SetIntReplacesAndKeepsTheRest) {
   XmlDocument doc;
-  ASSERT_TRUE(ParseText(doc, "<Settings><Vesqua><K first=\"f\"/></Vesqua></Settings>"));
+  ASSERT_TRUE(
+      ParseText(doc, "<Settings><Vesqua><K first=\"f\"/><L value='4'/></Vesqua></Settings>"));
+  EXPECT_EQ(doc.GetInt("Vesqua", "L", 0), 4);  // the root's name is never compared
   doc.SetInt("Vesqua", "K", 5);
   doc.SetInt("Vesqua", "K", -6);
   doc.SetInt("Vesqua", "New", 2);
@@ -90,6 +92,7 @@ TEST(XmlDocument, SetIntReplacesAndKeepsTheRest) {
             "<Settings>\r\n"
             "  <Vesqua>\r\n"
             "    <K first=\"f\" value=\"-6\"/>\r\n"
+            "    <L value=\"4\"/>\r\n"
             "    <New value=\"2\"/>\r\n"
             "  </Vesqua>\r\n"
             "  <Second>\r\n"

@@ -18,7 +18,6 @@ class DEFELEM {
   static constexpr int32_t kBlock = 4;
   static constexpr int32_t kSection = 8;
 
-  DEFELEM(int32_t flags, std::string name) : flags_(flags), name_(std::move(name)) {}
   // Frees every descendant (iteratively, so deep nesting cannot exhaust the
   // stack). Siblings are not touched.
   ~DEFELEM() { FreeChildren(); }
@@ -57,6 +56,9 @@ class DEFELEM {
 
  private:
   friend class DefParse;
+
+  // Elements are made only by the parser, which owns them.
+  DEFELEM(int32_t flags, std::string name) : flags_(flags), name_(std::move(name)) {}
 
   // Frees every descendant; the element is left without children.
   void FreeChildren();
