@@ -168,6 +168,21 @@ TEST(SafDamage, EntriesOutsideTheFileOrTooLargeCountAsMissing) {
     EXPECT_EQ(ArchiveExtract(store.get(), "b.bin", dir.Path("b").c_str()), kExtractNotFound);
     EXPECT_NE(capture.Text().find("damaged entry 'b.bin' ignored"), std::string::npos);
   }
+  // A version 6 folder is found by its name; its stored size is checked too.
+  SafWriter w(6);
+  w.AddFile("d/a.txt", "a");
+  std::string bytes = w.Build();
+  Patch(&bytes, w.RecordOffset(w.IndexOf("d")) + 8, 0x7FFFFFFF);
+  test::TempDir dir;
+  platform::ScopedDebugCapture capture;
+  StorePtr store = OpenBytes(dir, bytes);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(ArchiveHasEntry(store.get(), "d"), 0);
+  EXPECT_EQ(Load(store.get(), "d/a.txt"), "a");
+  int count = 0;
+  const auto* table = static_cast<const uint8_t*>(store->GetTable(&count));
+  uint32_t size = 0;
+  EXPECT_EQ(store->ReadEntryRaw(table + 16 * w.IndexOf("d"), nullptr, 0, &size), nullptr);
 }
 
 // Runs every reading operation on a store; must neither crash nor read

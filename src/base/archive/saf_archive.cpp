@@ -189,11 +189,10 @@ bool SafArchive::SpanOf(int index, Span* span) const {
   span->start = r.sector * kSafSectorSize;
   span->stored = r.stored;
   span->unpacked = r.unpacked;
-  // A directory record (found by name in version 6) holds no data; reading
-  // it fails on its own, within the file.
-  if (r.directory) return true;
-  return span->start + r.stored <= file_size_ &&
-         uint64_t{r.unpacked} <= uint64_t{r.stored} * kMaxInflateRatio;
+  // The data must lie inside the file. A directory record (found by name in
+  // version 6) normally holds none, and its child count is no unpacked size.
+  if (span->start + r.stored > file_size_) return r.directory && r.stored == 0;
+  return r.directory || uint64_t{r.unpacked} <= uint64_t{r.stored} * kMaxInflateRatio;
 }
 
 int SafArchive::Locate(const char* name) {
