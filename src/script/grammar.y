@@ -337,7 +337,10 @@ static int yyreport_syntax_error(const yypcontext_t* context,
   if (script->HasParseError()) return 0;
   std::string message = "syntax error";
   yysymbol_kind_t lookahead = yypcontext_token(context);
-  if (lookahead != YYSYMBOL_YYEMPTY) {
+  // A state without actions of its own names nothing.
+  int actions = yypact[+*context->yyssp];
+  bool listed = YYPACT_NINF < actions && actions <= YYLAST;
+  if (lookahead != YYSYMBOL_YYEMPTY && listed) {
     message += ", unexpected " + SymbolName(lookahead);
     yysymbol_kind_t expected[4];
     int n = yypcontext_expected_tokens(context, expected, 4);
