@@ -1,6 +1,7 @@
 // The fixed-size block pool.
 #include "base/fixed_pool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -20,6 +21,7 @@ FixedPool::~FixedPool() { FreeChunks(); }
 void FixedPool::FreeChunks() {
   for (char* chunk : chunks_) std::free(chunk);
   chunks_.clear();
+  by_address_.clear();
   free_head_ = nullptr;
 }
 
@@ -32,6 +34,7 @@ void FixedPool::Reset(size_t block_size, size_t blocks_per_chunk) {
   chunks_.reserve(8);
   if (char* chunk = NewChunk()) {
     chunks_.push_back(chunk);
+    by_address_.push_back(reinterpret_cast<uintptr_t>(chunk));
     free_head_ = reinterpret_cast<Header*>(chunk);
   }
 }
@@ -58,7 +61,11 @@ void* FixedPool::Alloc(size_t size) {
   if (!free_head_) {
     char* chunk = NewChunk();
     if (!chunk) return nullptr;
+    auto address = reinterpret_cast<uintptr_t>(chunk);
     try {
+      chunks_.reserve(chunks_.size() + 1);
+      by_address_.insert(std::upper_bound(by_address_.begin(), by_address_.end(), address),
+                         address);
       chunks_.push_back(chunk);
     } catch (const std::bad_alloc&) {
       std::free(chunk);
@@ -82,12 +89,10 @@ void* FixedPool::AllocOrNew(size_t size) {
 bool FixedPool::Owns(const void* block) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto address = reinterpret_cast<uintptr_t>(block);
-  size_t span = Stride() * blocks_per_chunk_;
-  for (char* chunk : chunks_) {
-    auto start = reinterpret_cast<uintptr_t>(chunk);
-    if (address >= start && address < start + span) return true;
-  }
-  return false;
+  // The last chunk starting at or below the address is the only candidate.
+  auto it = std::upper_bound(by_address_.begin(), by_address_.end(), address);
+  if (it == by_address_.begin()) return false;
+  return address < *--it + Stride() * blocks_per_chunk_;
 }
 
 void FixedPool::Free(void* block, size_t /*size*/) {
@@ -105,6 +110,7 @@ void FixedPool::Free(void* block, size_t /*size*/) {
   if (--live_ == 0 && chunks_.size() > 1) {
     for (size_t i = 1; i < chunks_.size(); ++i) std::free(chunks_[i]);
     chunks_.resize(1);
+    by_address_.assign(1, reinterpret_cast<uintptr_t>(chunks_[0]));
     free_head_ = ChainChunk(chunks_[0]);
   }
 }

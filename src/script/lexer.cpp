@@ -13,7 +13,7 @@ namespace vesqua::script {
 namespace {
 
 struct KeywordRow {
-  const char* word;
+  std::string_view word;
   int token;
 };
 

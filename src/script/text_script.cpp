@@ -40,11 +40,8 @@ void ThrowScriptError(TextScript* script, const char* format, ...) {
 }
 
 LabelEntry* TextScript::FindLabelEntry(uint32_t hash, std::string_view name) {
-  auto [begin, end] = labels_.equal_range(hash);
-  for (auto it = begin; it != end; ++it) {
-    if (it->second.key.name == name) return &it->second;
-  }
-  return nullptr;
+  auto it = labels_.find(std::string(name));
+  return it != labels_.end() && it->second.key.hash == hash ? &it->second : nullptr;
 }
 
 ScriptCommand* TextScript::FindLabel(std::string_view name) {
@@ -58,7 +55,7 @@ void TextScript::DefineLabel(std::string_view name, ScriptCommand* target) {
     return;
   }
   LabelEntry entry{HashedName(std::string(name)), target};
-  labels_.emplace(entry.key.hash, std::move(entry));
+  labels_.emplace(entry.key.name, std::move(entry));
 }
 
 void TextScript::AddPendingLabel(std::string_view name) {

@@ -87,8 +87,8 @@ class TextScript : public base::TreeList {
   // command list and answered.
   ScriptCommand* BindPendingLabels(ScriptCommand* record);
   const std::vector<std::string>& PendingLabels() const { return pending_labels_; }
-  // Every label, keyed by its hash (for inspection).
-  const std::unordered_multimap<uint32_t, LabelEntry>& Labels() const { return labels_; }
+  // Every label, by name (for inspection).
+  const std::unordered_map<std::string, LabelEntry>& Labels() const { return labels_; }
 
   // Raises ScriptError2 with the message at the lexer's current line.
   [[noreturn]] void ThrowError(const std::string& message);
@@ -117,7 +117,9 @@ class TextScript : public base::TreeList {
   ScriptError2 last_error_;
   OpenBlocks blocks_;
   int32_t label_counter_ = 0;
-  std::unordered_multimap<uint32_t, LabelEntry> labels_;
+  // By name: the language's name hash is too weak (generated labels share
+  // a few thousand values) to index a map that is only ever searched.
+  std::unordered_map<std::string, LabelEntry> labels_;
   std::vector<std::string> pending_labels_;
   std::exception_ptr parse_error_;
 };

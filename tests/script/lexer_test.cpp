@@ -20,6 +20,9 @@ struct LexCase {
   V tokens;
 };
 
+// Names the case in test listings.
+void PrintTo(const LexCase& c, std::ostream* os) { *os << c.what; }
+
 class LexTable : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(LexTable, TokenStream) {

@@ -25,6 +25,8 @@ struct ParseCase {
   V records;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.what; }
+
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, Records) {
@@ -181,6 +183,12 @@ struct ErrorCase {
   const char* text;
   const char* error;
 };
+
+// The script's text in test listings, its line ends and other bytes shown
+// as dots.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  for (const char* p = c.text; *p; ++p) *os << (*p >= ' ' && *p < 127 ? *p : '.');
+}
 
 class ErrorTable : public ::testing::TestWithParam<ErrorCase> {};
 
