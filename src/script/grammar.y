@@ -25,8 +25,10 @@ int yylex(YYSTYPE* value, YYLTYPE* location, vesqua::script::TextScript* script)
 // The trace line "%s(%d): %s\n" (file, -1, message), then the error record
 // (file, the lexer's line, message) for the interpreter to raise.
 void yyerror(YYLTYPE* location, vesqua::script::TextScript* script, const char* message);
+namespace vesqua::script {
 // The name a token code has in messages ("NL", "'='", "$end", "$undefined").
 std::string ScriptTokenName(int token);
+}  // namespace vesqua::script
 }
 
 %{
@@ -329,7 +331,9 @@ std::string SymbolName(yysymbol_kind_t kind) {
 
 }  // namespace
 
+namespace vesqua::script {
 std::string ScriptTokenName(int token) { return SymbolName(YYTRANSLATE(token)); }
+}  // namespace vesqua::script
 
 static int yyreport_syntax_error(const yypcontext_t* context,
                                  vesqua::script::TextScript* script) {

@@ -43,8 +43,6 @@ constexpr KeywordRow kKeywords[] = {
 };
 static_assert(std::size(kKeywords) == 73);
 
-constexpr int kIncludeTextEvent = 0x5001;
-
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -180,7 +178,7 @@ void Lexer::IncludePush(const std::string& name) {
   bool open = EqualNoCase(file_name_, name);
   for (const IncludeFrame& f : includes_) open = open || EqualNoCase(f.file_name, name);
   if (open) Fail("INCLUDE: ファイルが再帰的にインクルードされています。(" + name + ")");
-  intptr_t answer = script_->OnEvent(kIncludeTextEvent, reinterpret_cast<intptr_t>(name.c_str()), 0);
+  intptr_t answer = script_->OnEvent(kEventIncludeText, reinterpret_cast<intptr_t>(name.c_str()), 0);
   std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(answer));
   if (!text) Fail("INCLUDE: 指定したファイル名が見つかりません。(" + name + ")");
   includes_.push_back(

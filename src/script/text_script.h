@@ -53,6 +53,8 @@ enum : int {
 
 class TextScript : public base::TreeList {
  public:
+  using ScriptError2 = script::ScriptError2;
+
   // Generated labels are numbered 0..kMaxLabelNumber.
   static constexpr int32_t kMaxLabelNumber = 0xFFFF;
 

@@ -90,6 +90,29 @@ const LexCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, LexTable, ::testing::ValuesIn(kCases));
 
+TEST(Lexer, EveryKeywordHasItsToken) {
+  const std::string words =
+      "EXIT FLAG UNDEF WAIT WAITKEY JUMP CALL RETURN RANDOM IF ELSE ELIF WHILE BREAK SWITCH "
+      "CASE DEFAULT WINDOW PRINT REFRESH BG CHARA PIC SPRITE INIT ATOI ITOA ITOAZ HANTOZEN "
+      "SPLIT SYSTEM DEFINED MESSWAIT FUNCTION TEXTMENU PICMENU MAKEMENU GETARGNUM GETARGSTR "
+      "INPUTNUM INPUTSTR CHATTEXT CONFIG GETORDER SOUND VOICE BGM SE FADE HISTORY INKEY FORK "
+      "KILL CURSOR MOUSE HYPERJUMP FILECHECK FILECOPY SCREENWIDTH SCREENHEIGHT ARRAY SUBSTR "
+      "GETTIME MTIME PAST MOUSEX MOUSEY";
+  V expected;
+  std::string lower;
+  size_t start = 0;
+  while (start < words.size()) {
+    size_t end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    expected.push_back("1 " + words.substr(start, end - start));
+    start = end + 1;
+  }
+  for (char c : words) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  EXPECT_EQ(expected.size(), 67u);  // with AND, OR, EQ, NE, MOD and INCLUDE: 73
+  EXPECT_EQ(Tokens(words), expected);
+  EXPECT_EQ(Tokens(lower), expected);
+}
+
 TEST(Lexer, IncludeSwitchesFilesAndBack) {
   test::MemoryScript script;
   script.files["sub.txt"] = "b\n%c";
