@@ -1,0 +1,17 @@
+// The script subsystem's process-wide state object.
+#include "script/context.h"
+
+namespace vesqua::script {
+
+void ScriptContext::Reset() {
+  FreeSymbolTables();
+  script_store = nullptr;
+  compiling = nullptr;
+}
+
+ScriptContext& Context() {
+  static ScriptContext* context = new ScriptContext;
+  return *context;
+}
+
+}  // namespace vesqua::script

@@ -1,0 +1,38 @@
+// Parameter entries and their lists.
+#include "script/param_entry.h"
+
+#include <cstring>
+
+namespace vesqua::script {
+
+base::FixedPool& ParamEntryPool() {
+  static base::FixedPool* pool = new base::FixedPool(sizeof(ParamEntry), 4096);
+  return *pool;
+}
+
+ParamEntry::ParamEntry(const char* param_name, ExprNode* value_tree) : value(value_tree) {
+  if (param_name) name = ParamNameTable().Intern(param_name);
+}
+
+ParamEntry::~ParamEntry() {
+  ReleaseSymbol(name);
+  DeleteExprTreePtr(value);
+  DeleteExprTreePtr(list);
+}
+
+void FreeParamList(ParamEntry* first) {
+  while (first) {
+    ParamEntry* next = first->next;
+    delete first;
+    first = next;
+  }
+}
+
+ParamEntry* FindNamedEntry(ParamEntry* first, const char* name) {
+  for (ParamEntry* e = first; e; e = e->next) {
+    if (e->name && name && e->name->name == name) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace vesqua::script

@@ -1,0 +1,37 @@
+// Parameters of command records: one named (or unnamed) value per entry,
+// chained in the order written.
+#pragma once
+
+#include "base/fixed_pool.h"
+#include "script/expr_node.h"
+#include "script/symbol.h"
+
+namespace vesqua::script {
+
+base::FixedPool& ParamEntryPool();
+
+// Ownership: an entry owns its name reference and both trees; the list
+// owner frees the chain with FreeParamList.
+struct ParamEntry : base::PoolAllocated<&ParamEntryPool> {
+  ParamEntry* next = nullptr;
+  SymbolRecord* name = nullptr;  // in the parameter-name table; null: unnamed
+  ExprNode* value = nullptr;     // the value tree, or null (list form)
+  ExprNode* list = nullptr;      // NAME=[a, b, ...]: the chain from a
+
+  // Interns the name (upper-cased) when given; takes the value tree.
+  ParamEntry(const char* param_name, ExprNode* value_tree);
+  // FreeParamEntry: releases the name and deletes both trees.
+  ~ParamEntry();
+  ParamEntry(const ParamEntry&) = delete;
+  ParamEntry& operator=(const ParamEntry&) = delete;
+
+  const char* Name() const { return name ? name->name.c_str() : nullptr; }
+};
+
+// Deletes every entry from `first` to the end of the list.
+void FreeParamList(ParamEntry* first);
+// The first entry whose name is `name` byte for byte (names are interned
+// upper-case, so ask in upper case); unnamed entries are skipped.
+ParamEntry* FindNamedEntry(ParamEntry* first, const char* name);
+
+}  // namespace vesqua::script

@@ -1,0 +1,39 @@
+// Command records: parameters and freeing.
+#include "script/script_command.h"
+
+#include "base/tree_list.h"
+
+namespace vesqua::script {
+
+ScriptCommand::ScriptCommand(TextScript* script, int line)
+    : line(static_cast<uint16_t>(line)), script_(script) {}
+
+ScriptCommand::~ScriptCommand() {
+  FreeParamList(params);
+  params = nullptr;
+  arguments = nullptr;
+}
+
+ScriptCommand* ScriptCommand::Execute(ExprNode* /*argument*/) {
+  // The language's commands come with the run loops; until then a record
+  // just passes on to the next one.
+  return NextCommand();
+}
+
+ParamEntry* ScriptCommand::AddParam(const char* name, ExprNode* value) {
+  ParamEntry* entry;
+  try {
+    entry = new ParamEntry(name, value);
+  } catch (...) {
+    DeleteExprTreePtr(value);
+    throw;
+  }
+  params = base::ListAppend(params, entry);
+  return params;
+}
+
+void ScriptCommand::AppendParams(ParamEntry* list) {
+  if (list) params = base::ListAppend(params, list);
+}
+
+}  // namespace vesqua::script

@@ -1,0 +1,134 @@
+// The interpreter of one script file: its command list, the lexer and
+// parser state of a compilation, the label map and the script error path.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/tree_list.h"
+#include "script/lexer.h"
+#include "script/script_command.h"
+#include "script/script_error.h"
+#include "script/symbol.h"
+
+namespace vesqua::script {
+
+// Kinds of the open-block stack.
+enum class BlockKind : uint16_t {
+  kIf = 1,     // two per IF: the end label, then the false-branch label
+  kWhile,
+  kInit,
+  kMakeMenu,
+  kSwitch,     // the end label and the SWITCH record
+  kCaseChain,  // below its SWITCH: the number of the next case label
+};
+
+struct BlockEntry {
+  BlockKind kind;
+  uint16_t label;
+  ScriptCommand* command;  // the SWITCH record for kSwitch, else null
+};
+
+struct OpenBlocks {
+  static constexpr int kCapacity = 64;
+  BlockEntry entries[kCapacity];
+  int count = 0;
+};
+
+struct LabelEntry {
+  HashedName key;
+  ScriptCommand* target = nullptr;  // null while the label is pending
+};
+
+// Event codes the interpreter is asked.
+enum : int {
+  // arg1: the file name (const char*); answer: a new std::string* holding
+  // the included text (the lexer takes and frees it), or 0 when missing.
+  kEventIncludeText = 0x5001,
+};
+
+class TextScript : public base::TreeList {
+ public:
+  using ScriptError2 = script::ScriptError2;
+
+  // Generated labels are numbered 0..kMaxLabelNumber.
+  static constexpr int32_t kMaxLabelNumber = 0xFFFF;
+
+  TextScript();
+  // Deletes every command record (TreeList), then the rest.
+  ~TextScript() override;
+
+  // A new record for the parser, owned by the caller until appended; its
+  // line is the lexer's current line. The game makes its own records.
+  virtual ScriptCommand* CreateCommand();
+  // The event hook; the base interpreter answers 0 to every code (so it
+  // cannot include files).
+  virtual intptr_t OnEvent(int code, intptr_t arg1, intptr_t arg2);
+
+  // Compiles `text` (kept by the caller; read up to its end or a NUL) and
+  // appends its records and a final RETURN; answers 0. A compile error is
+  // kept as LastError and raised as an ExceptionHandle naming the file
+  // being read and the error's line; a syntax error likewise, without the
+  // "Compile Error" trace line.
+  int Compile(std::string_view text, const char* file_name);
+
+  // Labels (names as stored: upper case).
+  LabelEntry* FindLabelEntry(uint32_t hash, std::string_view name);
+  // The record the label names; null when undefined or still pending.
+  ScriptCommand* FindLabel(std::string_view name);
+  // Replaces the target of a known name, else adds the name.
+  void DefineLabel(std::string_view name, ScriptCommand* target);
+  // Remembers an upper-cased copy for the next record and defines it as
+  // pending, so a second definition is seen at once.
+  void AddPendingLabel(std::string_view name);
+  // Every pending label now names `record`, which is appended to the
+  // command list and answered.
+  ScriptCommand* BindPendingLabels(ScriptCommand* record);
+  const std::vector<std::string>& PendingLabels() const { return pending_labels_; }
+  // Every label, by name (for inspection).
+  const std::unordered_map<std::string, LabelEntry>& Labels() const { return labels_; }
+
+  // Raises ScriptError2 with the message at the lexer's current line.
+  [[noreturn]] void ThrowError(const std::string& message);
+
+  ScriptCommand* FirstCommand() const { return static_cast<ScriptCommand*>(First()); }
+  ScriptCommand* LastCommand() const { return static_cast<ScriptCommand*>(Last()); }
+  // The script file's name (while an include is read, that file's name).
+  const std::string& FileName() const { return lexer_.FileName(); }
+  int32_t Line() const { return lexer_.Line(); }
+  Lexer& GetLexer() { return lexer_; }
+  const ScriptError2& LastError() const { return last_error_; }
+
+  // Parser state, reset by Compile.
+  OpenBlocks& Blocks() { return blocks_; }
+  int32_t& LabelCounter() { return label_counter_; }
+  // The first error of a parse in progress; later ones are dropped.
+  void SetParseError(std::exception_ptr error) {
+    if (!parse_error_) parse_error_ = error;
+  }
+  bool HasParseError() const { return static_cast<bool>(parse_error_); }
+
+ private:
+  void RunParser();
+
+  Lexer lexer_;
+  ScriptError2 last_error_;
+  OpenBlocks blocks_;
+  int32_t label_counter_ = 0;
+  // By name: the language's name hash is too weak (generated labels share
+  // a few thousand values) to index a map that is only ever searched.
+  std::unordered_map<std::string, LabelEntry> labels_;
+  std::vector<std::string> pending_labels_;
+  std::exception_ptr parse_error_;
+};
+
+// Formats the message, then script->ThrowError; with no script, raises it
+// at line 0.
+[[noreturn]] void ThrowScriptError(TextScript* script, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+}  // namespace vesqua::script
