@@ -195,7 +195,9 @@ template <class Op, uint32_t kRow>
 void Blit(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width, const BlitParams& p,
           ptrdiff_t dst_pitch, ptrdiff_t src_pitch, ptrdiff_t rule_pitch, int32_t height) {
   if (width < 1) return;
-  const RowArgs a{dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height};
+  const RowArgs a =
+      RowArgs{dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height}.Ascending(
+          Op::kReadsRule);
   Run<Op, kRow>(Op(p), a, p);
 }
 
@@ -217,8 +219,7 @@ void BlitCopyPlain(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_
     Blit<CopyOp, 0>(dst, src, rule, width, p, dst_pitch, src_pitch, rule_pitch, height);
     return;
   }
-  const RowArgs a{dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height};
-  for (int32_t y = 0; y < height; ++y) std::memmove(a.DstRow(y), a.SrcRow(y), 4 * size_t(width));
+  raster_detail::CopyRows({dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height});
 }
 
 template <uint32_t kRow>

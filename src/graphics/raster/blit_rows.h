@@ -28,6 +28,13 @@ struct RowArgs {
   const uint8_t* RuleRow(int32_t y) const {
     return rule ? rule + static_cast<ptrdiff_t>(y) * rule_pitch : nullptr;
   }
+
+  // The same rows taken last to first when the destination's rows descend in
+  // memory and it shares no byte with the rows read: walking memory upwards
+  // is much faster on some processors, and the rows are independent. Rows
+  // that overlap keep their order. `reads_rule` says whether the rule rows
+  // are read.
+  RowArgs Ascending(bool reads_rule) const;
 };
 
 inline uint32_t LoadPixel(const uint8_t* p) {
@@ -39,6 +46,10 @@ inline uint32_t LoadPixel(const uint8_t* p) {
 inline void StorePixel(uint8_t* p, uint32_t v) {
   std::memcpy(p, &v, 4);
 }
+
+// Copies `width` whole pixels of every row. Rows that lie back to back in
+// both images are copied as one block; overlapping rows are moved.
+void CopyRows(const RowArgs& a);
 
 // The T byte written by rule row kRow from the source's and the old
 // destination's T bytes.
