@@ -16,11 +16,25 @@ bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESQUA_FUZZ
 echo "== sanitizer build (ASan + UBSan)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVESQUA_SANITIZE=ON -DVESQUA_BENCH=OFF
 
+# Runs ctest in a build folder; prints its summary, and the whole log of the
+# failed tests when any failed.
+run_ctest() {
+  local dir=$1
+  shift
+  local log="$dir/ctest.log"
+  if ctest --test-dir "$dir" -j "$jobs" --no-tests=error --output-on-failure "$@" >"$log" 2>&1; then
+    grep -E '^(100% tests passed|[0-9]+% tests passed|Total Test time)' "$log" || true
+  else
+    cat "$log"
+    return 1
+  fi
+}
+
 echo "== tests"
-ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 | tail -n 5
+run_ctest build --timeout 600
 echo "== fuzz"
-ctest --test-dir build-fuzz -j "$jobs" --output-on-failure --timeout 600 | tail -n 5
+run_ctest build-fuzz --timeout 600
 echo "== tests under ASan + UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900
+ctest --test-dir build-asan -j "$jobs" --no-tests=error --output-on-failure --timeout 900

@@ -36,10 +36,11 @@ TEST(EnginePath, SplitStepsOverTrailBytes) {
 }
 
 TEST(EnginePath, FoldingLeavesTrailBytes) {
-  // 瓜 = 0x8A 0x5A and 越 = 0x89 0x7A: their trail bytes look like 'Z' and
+  // 瓜 = 0x89 0x5A and 越 = 0x89 0x7A: their trail bytes look like 'Z' and
   // 'z', so folding them would merge different names.
   EXPECT_EQ(FoldAsciiCase("abc瓜"), "ABC瓜");
-  EXPECT_NE(FoldAsciiCase("\x8A\x7A"), FoldAsciiCase("\x8A\x5A"));
+  EXPECT_EQ(FoldAsciiCase("越"), "越");
+  EXPECT_NE(FoldAsciiCase("瓜"), FoldAsciiCase("越"));
 }
 
 struct LookupCase {
@@ -54,6 +55,7 @@ TEST(EnginePath, FindsFilesIgnoringCaseAndSeparator) {
   dir.Write(U8(u8"Script/data/x.bin"), "c");
   dir.MakeFolder(U8(u8"Script/Data.bin"));  // a folder named like a file
   dir.Write(U8(u8"Script/data.BIN"), "d");   // and a file of that name
+  dir.Write(U8(u8"Script/瓜.txt"), "e");
   const LookupCase cases[] = {
       {"script/bg/表.png", u8"Script/BG/表.png"},
       {"SCRIPT\\Bg\\表.PNG", u8"Script/BG/表.png"},
@@ -63,6 +65,8 @@ TEST(EnginePath, FindsFilesIgnoringCaseAndSeparator) {
       {"script/bg", nullptr},          // a folder is never a file
       {"script/bg/表.png/x", nullptr},  // a file is never a folder
       {"script/ソ.txt", nullptr},
+      {"script/越.txt", nullptr},  // only 瓜.txt exists
+      {"script/瓜.TXT", u8"Script/瓜.txt"},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.engine);
