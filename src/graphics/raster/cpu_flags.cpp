@@ -95,4 +95,9 @@ void EnableFastBlit(bool on) {
   if (flags.mmx_supported) flags.use_mmx = on;
 }
 
+void StartBlitForms(bool plain_only) {
+  InitCpuFlags();
+  if (plain_only) EnableFastBlit(false);
+}
+
 }  // namespace vesqua::graphics

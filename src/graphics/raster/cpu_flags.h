@@ -28,4 +28,8 @@ void InitCpuFlags();
 // run passes false when the plain forms are asked for (-M).
 void EnableFastBlit(bool on);
 
+// What the start of a run does: InitCpuFlags, then, when the plain forms are
+// asked for (the -M option), EnableFastBlit(false).
+void StartBlitForms(bool plain_only);
+
 }  // namespace vesqua::graphics
