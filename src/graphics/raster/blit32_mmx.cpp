@@ -41,7 +41,8 @@ inline V16 Opacity(V16 x) {
   return _mm_sub_epi16(Splat16(255), BroadcastT(x));
 }
 
-// Wf(a) = a + (a == 255); Wc(a) = a + (a > 0), for a in 0..255.
+// Wf(a) = a + (a == 255); Wc(a) = a + (a > 0), for a in 0..255: the exact
+// weight values, computed in the lanes instead of looked up per pixel.
 inline V16 WeightFloor(V16 a) {
   return _mm_sub_epi16(a, _mm_cmpeq_epi16(a, Splat16(255)));
 }
