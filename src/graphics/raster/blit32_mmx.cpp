@@ -1,0 +1,426 @@
+// The two-pixel raster operations: 16-bit channels in 8.8 fixed point with
+// the weights Wf(a) = floor(a * 256 / 255) and Wc(a) = ceil(a * 256 / 255),
+// written with SSE2, four pixels (two pairs) per step.
+#include "graphics/raster/blit_table.h"
+
+#if defined(__SSE2__)
+
+#include <emmintrin.h>
+
+#include "graphics/raster/blit_rows.h"
+
+namespace vesqua::graphics {
+namespace {
+
+using raster_detail::RowArgs;
+
+// Eight 16-bit lanes: two pixels of B, G, R, T each.
+using V16 = __m128i;
+
+inline __m128i Zero() {
+  return _mm_setzero_si128();
+}
+inline V16 Splat16(int32_t v) {
+  return _mm_set1_epi16(static_cast<int16_t>(v));
+}
+
+inline __m128i TMask() {
+  return _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+}
+
+// Each pixel's T lane (or blue lane) copied into its four lanes.
+inline V16 BroadcastT(V16 x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+inline V16 BroadcastBlue(V16 x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x00), 0x00);
+}
+
+// Opacity 255 - T of each pixel, in all its lanes.
+inline V16 Opacity(V16 x) {
+  return _mm_sub_epi16(Splat16(255), BroadcastT(x));
+}
+
+// Wf(a) = a + (a == 255); Wc(a) = a + (a > 0), for a in 0..255: the exact
+// weight values, computed in the lanes instead of looked up per pixel.
+inline V16 WeightFloor(V16 a) {
+  return _mm_sub_epi16(a, _mm_cmpeq_epi16(a, Splat16(255)));
+}
+inline V16 WeightCeil(V16 a) {
+  return _mm_add_epi16(a, _mm_min_epi16(a, Splat16(1)));
+}
+
+// floor(a * x / 256); a * x stays below 65536.
+inline V16 Mul256(V16 a, V16 x) {
+  return _mm_srli_epi16(_mm_mullo_epi16(a, x), 8);
+}
+
+// mix(v, d, k) = floor((v * k + d * (256 - k)) / 256) = d + floor((v - d) * k / 256),
+// taken from the weight times 64: the signed high half of (4 (v - d)) * 64 k
+// is exactly floor((v - d) * k / 256), and both factors fit 16 bits.
+inline V16 MixBy64(V16 v, V16 d, V16 k64) {
+  return _mm_add_epi16(d, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(v, d), 2), k64));
+}
+inline V16 Mix(V16 v, V16 d, V16 k) {
+  return MixBy64(v, d, _mm_slli_epi16(k, 6));
+}
+
+struct OpBase {
+  static constexpr bool kReadsRule = false;
+  static constexpr bool kKeepsT = false;
+  static constexpr bool kSourceTInColour = false;  // the colour's T bytes are Ts
+  static constexpr bool kWholePixels = false;      // Pixels() gives T as well
+  static constexpr bool kSourceTWeight = false;    // Channels() takes the weights below
+};
+
+// The source-alpha weight Wf(as) enters as its complement Wc(Ts) =
+// 256 - Wf(as): mix(v, d, Wf(as)) = mix(d, v, Wc(Ts)). Computed for four
+// pixels at once, times 64, in the colour lanes of each pair; the T lane
+// gets weight 0, so mix(d, s, .) carries Ts through unchanged.
+inline void SourceTWeights(__m128i s, V16* lo, V16* hi) {
+  const __m128i t = _mm_srli_epi32(s, 24);  // 16-bit lanes (T, 0)
+  const __m128i k = _mm_slli_epi32(_mm_add_epi32(t, _mm_min_epi16(t, _mm_set1_epi32(1))), 6);
+  const __m128i kk = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+  *lo = _mm_unpacklo_epi32(kk, k);  // (k, k, k, 0) for pixels 0 and 1
+  *hi = _mm_unpackhi_epi32(kk, k);
+}
+
+// Operations whose channels are computed pair by pair in 16-bit lanes derive
+// from this; Colour() runs Channels() on both pairs of four pixels.
+template <class Op>
+struct PairOp : OpBase {
+  template <bool kSa>
+  __m128i Colour(__m128i s, __m128i d, __m128i r) const {
+    const Op& op = static_cast<const Op&>(*this);
+    V16 w_lo = Zero(), w_hi = Zero();
+    if constexpr (kSa && Op::kSourceTWeight) SourceTWeights(s, &w_lo, &w_hi);
+    const V16 lo =
+        op.template Channels<kSa>(_mm_unpacklo_epi8(s, Zero()), _mm_unpacklo_epi8(d, Zero()),
+                                  _mm_unpacklo_epi8(r, Zero()), w_lo);
+    const V16 hi =
+        op.template Channels<kSa>(_mm_unpackhi_epi8(s, Zero()), _mm_unpackhi_epi8(d, Zero()),
+                                  _mm_unpackhi_epi8(r, Zero()), w_hi);
+    return _mm_packus_epi16(lo, hi);
+  }
+};
+
+struct CopyOp : PairOp<CopyOp> {
+  static constexpr bool kSourceTInColour = true;  // row 0 needs no T patch
+  static constexpr bool kSourceTWeight = true;
+  explicit CopyOp(const BlitParams&) {}
+  template <bool kSa>
+  __m128i Colour(__m128i s, __m128i d, __m128i r) const {
+    if constexpr (kSa) {
+      // Four opaque pixels are copied, four transparent ones leave the
+      // colour (weights 256 and 0 give exactly that).
+      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(s, Zero())) & 0x8888;
+      if (opaque == 0x8888) return s;
+      const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi8(-1))) & 0x8888;
+      if (clear == 0x8888) return _mm_or_si128(d, TMask());
+      return PairOp::Colour<true>(s, d, r);
+    }
+    return s;
+  }
+  template <bool kSa>
+  V16 Channels(V16 s, V16 d, V16, V16 w) const {
+    return MixBy64(d, s, w);
+  }
+};
+
+// OFFSET: m256(L, s) up to 256, floor((s * (512 - L) + 255 * (L - 256)) / 256) above.
+struct OffsetOp : PairOp<OffsetOp> {
+  static constexpr bool kSourceTWeight = true;
+  V16 factor, add;
+  explicit OffsetOp(const BlitParams& p) {
+    const int32_t level = BlitLevel(p);
+    factor = Splat16(level <= 256 ? level : 512 - level);
+    add = Splat16(level <= 256 ? 0 : 255 * (level - 256));
+  }
+  template <bool kSa>
+  V16 Channels(V16 s, V16 d, V16, V16 w) const {
+    const V16 v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, factor), add), 8);
+    if constexpr (kSa) return MixBy64(d, v, w);
+    return v;
+  }
+};
+
+// BLEND up to level 256 (above it the call runs OffsetOp).
+struct BlendOp : PairOp<BlendOp> {
+  V16 level, level64;
+  explicit BlendOp(const BlitParams& p)
+      : level(Splat16(BlitLevel(p))), level64(Splat16(BlitLevel(p) * 64)) {}
+  template <bool kSa>
+  V16 Channels(V16 s, V16 d, V16, V16) const {
+    if constexpr (kSa) return Mix(s, d, WeightCeil(Mul256(level, Opacity(s))));
+    return MixBy64(s, d, level64);
+  }
+};
+
+// ADD, SUB and XOR: the source scaled by k = L, or k = Wc(m256(L, as)) with
+// SA, floor(s * k / 256) (rounded up for SUB), then one byte operation with
+// the destination, which needs no unpacking.
+template <class Combine, bool kRoundUp>
+struct ScaledSourceOp : OpBase {
+  V16 level;
+  explicit ScaledSourceOp(const BlitParams& p) : level(Splat16(BlitLevel(p))) {}
+  template <bool kSa>
+  V16 Scaled(V16 s) const {
+    V16 k = level;
+    if constexpr (kSa) k = WeightCeil(Mul256(level, Opacity(s)));
+    V16 product = _mm_mullo_epi16(s, k);
+    if constexpr (kRoundUp) product = _mm_add_epi16(product, Splat16(255));
+    return _mm_srli_epi16(product, 8);
+  }
+  template <bool kSa>
+  __m128i Colour(__m128i s, __m128i d, __m128i) const {
+    const V16 lo = Scaled<kSa>(_mm_unpacklo_epi8(s, Zero()));
+    const V16 hi = Scaled<kSa>(_mm_unpackhi_epi8(s, Zero()));
+    return Combine::Apply(d, _mm_packus_epi16(lo, hi));
+  }
+};
+
+// The byte operations; kZeroKeeps: 0 op x = x.
+struct Saturate {
+  static constexpr bool kZeroKeeps = true;
+  static __m128i Apply(__m128i d, __m128i v) { return _mm_adds_epu8(d, v); }
+};
+struct Subtract {
+  static constexpr bool kZeroKeeps = false;
+  static __m128i Apply(__m128i d, __m128i v) { return _mm_subs_epu8(d, v); }
+};
+struct Exclusive {
+  static constexpr bool kZeroKeeps = true;
+  static __m128i Apply(__m128i d, __m128i v) { return _mm_xor_si128(d, v); }
+};
+
+// The same at level 256 without SA, where the scaled source is the source.
+// Clearing the T byte on one side lets the operation itself carry the other
+// side's T byte (x op 0 = x), which rows 0 and 3 want.
+template <class Combine>
+struct FullSourceOp : OpBase {
+  static constexpr bool kWholePixels = true;
+  explicit FullSourceOp(const BlitParams&) {}
+  template <uint32_t kRow>
+  __m128i Pixels(__m128i s, __m128i d) const;
+};
+
+// BLIT_RULE: a = clamp(r + L - 256); w = a, or floor(a * Wc(as) / 256) with
+// SA; mix(s, d, Wc(w)).
+struct RuleOp : PairOp<RuleOp> {
+  static constexpr bool kReadsRule = true;
+  V16 shift;
+  explicit RuleOp(const BlitParams& p) : shift(Splat16(BlitLevel(p) - 256)) {}
+  template <bool kSa>
+  V16 Channels(V16 s, V16 d, V16 r, V16) const {
+    V16 w = _mm_add_epi16(BroadcastBlue(r), shift);
+    w = _mm_min_epi16(_mm_max_epi16(w, Zero()), Splat16(255));
+    if constexpr (kSa) w = Mul256(w, WeightCeil(Opacity(s)));
+    return Mix(s, d, WeightCeil(w));
+  }
+};
+
+// DESTALPHABLEND: w = m256(L, ad), or floor(m256(L, as) * Wf(ad) / 256) with
+// SA; mix(s, d, Wc(w)); T stays Td.
+struct DestAlphaBlendOp : PairOp<DestAlphaBlendOp> {
+  static constexpr bool kKeepsT = true;
+  V16 level;
+  explicit DestAlphaBlendOp(const BlitParams& p) : level(Splat16(BlitLevel(p))) {}
+  template <bool kSa>
+  V16 Channels(V16 s, V16 d, V16, V16) const {
+    V16 w;
+    if constexpr (kSa) {
+      w = Mul256(Mul256(level, Opacity(s)), WeightFloor(Opacity(d)));
+    } else {
+      w = Mul256(level, Opacity(d));
+    }
+    return Mix(s, d, WeightCeil(w));
+  }
+};
+
+// The T bytes of four pixels by rule row (other bytes are don't-care).
+template <uint32_t kRow>
+inline __m128i RowT(__m128i s, __m128i d) {
+  if constexpr (kRow == 0) return s;
+  if constexpr (kRow == 1) return _mm_subs_epu8(d, _mm_xor_si128(s, _mm_set1_epi8(-1)));
+  if constexpr (kRow == 2) return _mm_xor_si128(_mm_subs_epu8(s, d), _mm_set1_epi8(-1));
+  return d;
+}
+
+// Colour bytes from one vector, T bytes from another.
+inline __m128i WithT(__m128i colour, __m128i t) {
+  return _mm_or_si128(_mm_andnot_si128(TMask(), colour), _mm_and_si128(TMask(), t));
+}
+
+template <class Combine>
+template <uint32_t kRow>
+__m128i FullSourceOp<Combine>::Pixels(__m128i s, __m128i d) const {
+  if constexpr (kRow == 0 && Combine::kZeroKeeps) {
+    return Combine::Apply(_mm_andnot_si128(TMask(), d), s);
+  } else if constexpr (kRow == 3) {
+    return Combine::Apply(d, _mm_andnot_si128(TMask(), s));
+  } else {
+    return WithT(Combine::Apply(d, s), RowT<kRow>(s, d));
+  }
+}
+
+// Four pixels: colour from the operation, T patched in afterwards.
+template <class Op, uint32_t kRow, bool kSa>
+inline __m128i Step(const Op& op, __m128i s, __m128i d, __m128i r) {
+  if constexpr (Op::kWholePixels) {
+    return op.template Pixels<kRow>(s, d);
+  } else {
+    const __m128i colour = op.template Colour<kSa>(s, d, r);
+    if constexpr (kRow == 0 && Op::kSourceTInColour) return colour;
+    return WithT(colour, Op::kKeepsT ? d : RowT<kRow>(s, d));
+  }
+}
+
+// The hard rule: Step's copy where the rule value (flipped with the
+// inversion bit) is below the level, the old pixel elsewhere.
+struct Selector {
+  __m128i flip, level;
+  __m128i Pick(__m128i r, __m128i drawn, __m128i old) const {
+    const __m128i value = _mm_xor_si128(_mm_and_si128(r, _mm_set1_epi32(0xFF)), flip);
+    const __m128i take = _mm_cmplt_epi32(value, level);
+    return _mm_or_si128(_mm_and_si128(take, drawn), _mm_andnot_si128(take, old));
+  }
+};
+
+inline __m128i Load4(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store4(uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline __m128i Load2(const uint8_t* p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store2(uint8_t* p, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+
+// The colour bytes are always masked (the blit makes the mask all ones when
+// the channel mask is off); an all-ones mask skips the AND.
+template <bool kMasked>
+inline __m128i Masked(__m128i s, __m128i mask) {
+  return kMasked ? _mm_and_si128(s, mask) : s;
+}
+
+template <class Op, uint32_t kRow, bool kSa, bool kSelect, bool kMasked>
+void Rows(const Op& op, const RowArgs& a, uint32_t mask, const Selector& sel) {
+  const __m128i source_mask = _mm_set1_epi32(static_cast<int32_t>(mask | 0xFF000000u));
+  constexpr bool kRule = Op::kReadsRule || kSelect;
+  const int32_t even = a.width & ~1;
+  for (int32_t y = 0; y < a.height; ++y) {
+    uint8_t* dst = a.DstRow(y);
+    const uint8_t* src = a.SrcRow(y);
+    const uint8_t* rule = kRule ? a.RuleRow(y) : nullptr;
+    int32_t x = 0;
+    for (; x + 4 <= even; x += 4) {
+      const __m128i s = Masked<kMasked>(Load4(src + 4 * x), source_mask);
+      const __m128i d = Load4(dst + 4 * x);
+      const __m128i r = kRule ? Load4(rule + 4 * x) : Zero();
+      __m128i out = Step<Op, kRow, kSa>(op, s, d, r);
+      if constexpr (kSelect) out = sel.Pick(r, out, d);
+      Store4(dst + 4 * x, out);
+    }
+    if (x < even) {  // one pair left
+      const __m128i s = Masked<kMasked>(Load2(src + 4 * x), source_mask);
+      const __m128i d = Load2(dst + 4 * x);
+      const __m128i r = kRule ? Load2(rule + 4 * x) : Zero();
+      __m128i out = Step<Op, kRow, kSa>(op, s, d, r);
+      if constexpr (kSelect) out = sel.Pick(r, out, d);
+      Store2(dst + 4 * x, out);
+    }
+  }
+}
+
+template <class Op, uint32_t kRow, bool kSelect = false>
+void Blit(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width, const BlitParams& p,
+          ptrdiff_t dst_pitch, ptrdiff_t src_pitch, ptrdiff_t rule_pitch, int32_t height) {
+  if (width < 2) return;
+  const RowArgs a =
+      RowArgs{dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height}.Ascending(
+          Op::kReadsRule || kSelect);
+  const Op op(p);
+  Selector sel{};
+  if constexpr (kSelect) {
+    sel.flip = _mm_set1_epi32(p.flags & kBlitRuleInvert ? 0xFF : 0);
+    sel.level = _mm_set1_epi32(BlitLevel(p));
+  }
+  const bool sa = p.flags & kBlitSourceAlpha;
+  const bool masked = (p.channel_mask | 0xFF000000u) != 0xFFFFFFFFu;
+  auto* rows =
+      sa ? (masked ? &Rows<Op, kRow, true, kSelect, true> : &Rows<Op, kRow, true, kSelect, false>)
+         : (masked ? &Rows<Op, kRow, false, kSelect, true>
+                   : &Rows<Op, kRow, false, kSelect, false>);
+  rows(op, a, p.channel_mask, sel);
+}
+
+// The copy in row 0 without SA and with every colour bit kept moves whole
+// pixels.
+void BlitCopyMmx(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width,
+                 const BlitParams& p, ptrdiff_t dst_pitch, ptrdiff_t src_pitch,
+                 ptrdiff_t rule_pitch, int32_t height) {
+  if ((p.flags & kBlitSourceAlpha) || (p.channel_mask | 0xFF000000u) != 0xFFFFFFFFu) {
+    Blit<CopyOp, 0>(dst, src, rule, width, p, dst_pitch, src_pitch, rule_pitch, height);
+    return;
+  }
+  raster_detail::CopyRows({dst, src, rule, width & ~1, dst_pitch, src_pitch, rule_pitch, height});
+}
+
+// ADD, SUB and XOR at level 256 without SA take the byte form.
+template <class Combine, bool kRoundUp, uint32_t kRow>
+void BlitScaled(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width,
+                const BlitParams& p, ptrdiff_t dst_pitch, ptrdiff_t src_pitch, ptrdiff_t rule_pitch,
+                int32_t height) {
+  const bool full = BlitLevel(p) == 256 && !(p.flags & kBlitSourceAlpha);
+  auto* form =
+      full ? &Blit<FullSourceOp<Combine>, kRow> : &Blit<ScaledSourceOp<Combine, kRoundUp>, kRow>;
+  form(dst, src, rule, width, p, dst_pitch, src_pitch, rule_pitch, height);
+}
+
+template <uint32_t kRow>
+void BlitBlend(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width,
+               const BlitParams& p, ptrdiff_t dst_pitch, ptrdiff_t src_pitch, ptrdiff_t rule_pitch,
+               int32_t height) {
+  auto* form = BlitLevel(p) > 256 ? &Blit<OffsetOp, kRow> : &Blit<BlendOp, kRow>;
+  form(dst, src, rule, width, p, dst_pitch, src_pitch, rule_pitch, height);
+}
+
+template <uint32_t kRow>
+constexpr void FillRow(BlitTable& t) {
+  constexpr uint32_t base = kRow << 4;
+  t[base + kBlitCopy] = kRow == 0 ? &BlitCopyMmx : &Blit<CopyOp, kRow>;
+  t[base + kBlitOffset] = &Blit<OffsetOp, kRow>;
+  t[base + kBlitBlend] = &BlitBlend<kRow>;
+  t[base + kBlitAdd] = &BlitScaled<Saturate, false, kRow>;
+  t[base + kBlitSub] = &BlitScaled<Subtract, true, kRow>;
+  t[base + kBlitRule] = &Blit<RuleOp, kRow>;
+  t[base + kBlitRuleHard] = &Blit<CopyOp, kRow, true>;
+  t[base + kBlitXor] = &BlitScaled<Exclusive, false, kRow>;
+  t[base + kBlitDestAlphaBlend] = &Blit<DestAlphaBlendOp, 0>;
+}
+
+constexpr BlitTable MakeTable() {
+  BlitTable t{};
+  FillRow<0>(t);
+  FillRow<1>(t);
+  FillRow<2>(t);
+  FillRow<3>(t);
+  return t;
+}
+
+}  // namespace
+
+constinit const BlitTable Blit32MmxTable = MakeTable();
+
+}  // namespace vesqua::graphics
+
+#else  // no SSE2: the plain forms do everything
+
+namespace vesqua::graphics {
+constinit const BlitTable Blit32MmxTable{};
+}  // namespace vesqua::graphics
+
+#endif
