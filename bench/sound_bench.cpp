@@ -1,11 +1,20 @@
 // Sound benchmarks. MixerLoad: 32 voices and 4 streaming channels mixed at
 // 44100 Hz with the sound thread's passes; "realtime" is the share of one
-// core the mix needs (the goal is below 0.01).
+// core the mix needs (the goal is below 0.01). OggDecode, Mp3Decode: a
+// 3-minute file (made with sox, oggenc and lame) decoded through the stream
+// against oggdec and mpg123 on the same file; "ratio" is stream time over
+// tool time (the goal is below 1.1).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/audio/null_sound_device.h"
@@ -13,6 +22,8 @@
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
+#include "sound/stream/mp3_stream.h"
+#include "sound/stream/ogg_stream.h"
 #include "sound/stream/sound_stream.h"
 
 namespace vesqua::sound {
@@ -128,6 +139,109 @@ void MixerLoad(benchmark::State& state) {
   SoundShutdown();
 }
 BENCHMARK(MixerLoad)->Unit(benchmark::kMillisecond);
+
+// Runs a program with its output to /dev/null (stdout too when `quiet`);
+// true on exit code 0.
+bool Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// The 3-minute files, made once per run in a temporary folder.
+class LongFiles {
+ public:
+  static LongFiles& Get() {
+    static LongFiles* files = new LongFiles;
+    return *files;
+  }
+  ~LongFiles() = delete;
+  bool ok() const { return ok_; }
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+
+ private:
+  LongFiles() {
+    char pattern[] = "/tmp/vesqua-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir_ = pattern;
+    std::atexit([] { std::filesystem::remove_all(Get().dir_); });
+    ok_ = Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Path("long.wav"), "synth", "180",
+               "pinknoise", "sine", "220", "gain", "-6"}) &&
+          Run({"oggenc", "-Q", "-q", "5", "-o", Path("long.ogg"), Path("long.wav")}) &&
+          Run({"lame", "--quiet", "-b", "192", Path("long.wav"), Path("long.mp3")});
+  }
+  std::string dir_;
+  bool ok_ = false;
+};
+
+// Decodes the whole stream on a channel record, block by block as the
+// channel asks for them.
+void DecodeThrough(SoundStream* stream, const std::string& path) {
+  if (!stream->Open(path.c_str())) {
+    stream->Release();
+    return;
+  }
+  SoundChannel channel;
+  stream->SetupBuffer(&channel);
+  std::vector<uint8_t> block(channel.block_size);
+  while (!(channel.flags & kChannelEnded)) {
+    stream->Read(&channel, block.data(), channel.block_size);
+  }
+  benchmark::DoNotOptimize(block.data());
+  stream->Release();
+}
+
+template <typename MakeStream>
+void CompareDecode(benchmark::State& state, const char* file, MakeStream make,
+                   std::vector<std::string> tool) {
+  LongFiles& files = LongFiles::Get();
+  if (!files.ok()) {
+    state.SkipWithError("sox, oggenc or lame is missing");
+    return;
+  }
+  const std::string path = files.Path(file);
+  tool.push_back(path);
+  platform::Clock& clock = platform::HostClock();
+  double stream_s = 0, tool_s = 0;
+  for (auto _ : state) {
+    uint64_t t0 = clock.Counter();
+    DecodeThrough(make(), path);
+    uint64_t t1 = clock.Counter();
+    if (!Run(tool)) {
+      state.SkipWithError("the outside decoder failed");
+      return;
+    }
+    uint64_t t2 = clock.Counter();
+    stream_s += static_cast<double>(t1 - t0) / static_cast<double>(clock.CounterFrequency());
+    tool_s += static_cast<double>(t2 - t1) / static_cast<double>(clock.CounterFrequency());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["stream_s"] = stream_s / n;
+  state.counters["tool_s"] = tool_s / n;
+  state.counters["ratio"] = stream_s / tool_s;
+}
+
+void OggDecode(benchmark::State& state) {
+  CompareDecode(state, "long.ogg", [] { return OggStream::Create(base::DiskReader::Create()); },
+                {"oggdec", "-Q", "-R", "-o", "/dev/null"});
+}
+BENCHMARK(OggDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Mp3Decode(benchmark::State& state) {
+  CompareDecode(state, "long.mp3", [] { return new Mp3Stream(base::DiskReader::Create()); },
+                {"mpg123", "-q", "-O", "/dev/null"});
+}
+BENCHMARK(Mp3Decode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vesqua::sound

@@ -4,10 +4,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/sound_system.h"
+#include "sound/sound_thread.h"
+
 namespace vesqua::sound {
 
 void FillSilence(void* buffer, uint32_t count, const platform::WaveFormat& format) {
   std::memset(buffer, format.bits_per_sample == 8 ? 0x80 : 0, count);
+}
+
+int OpenAndAttach(SoundStream* stream, const char* name, int channel, int speed, int32_t volume,
+                  int32_t pan, int loop) {
+  SoundLockGuard lock;
+  if (!IsSoundEnabled() || !stream->Open(name ? name : "")) {
+    stream->Release();
+    return -1;
+  }
+  return AttachStream(channel, stream, speed, volume, pan, loop);
+}
+
+base::FileReader* NewStreamReader(base::Archive* store) {
+  if (store) return base::ArchiveEntryReader::Create(store);
+  return base::DiskReader::Create();
 }
 
 SoundStream::~SoundStream() {

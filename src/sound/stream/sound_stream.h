@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/archive/archive.h"
 #include "base/archive/file_reader.h"
 #include "base/ref_object.h"
 #include "platform/audio/sound_device.h"
@@ -63,6 +64,15 @@ class SoundStream : public base::RefObject {
   base::FileReader* reader_;
   uint32_t data_length_ = 0;
 };
+
+// The factories' common steps: with a device, opens `stream` on `name` and
+// attaches it (AttachStream's rules); answers the channel or -1. Takes over
+// the caller's reference to the stream in every case. Under the sound lock.
+int OpenAndAttach(SoundStream* stream, const char* name, int channel, int speed, int32_t volume,
+                  int32_t pan, int loop);
+// A new reader for a factory: on the store's entries, or on disk files
+// when there is no store.
+base::FileReader* NewStreamReader(base::Archive* store);
 
 // Writes `count` bytes of silence in `format` (0x80 for 8-bit samples).
 void FillSilence(void* buffer, uint32_t count, const platform::WaveFormat& format);
