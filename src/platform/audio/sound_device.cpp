@@ -1,0 +1,15 @@
+// Choosing a sound device by name.
+#include "platform/audio/sound_device.h"
+
+#include "platform/audio/null_sound_device.h"
+#include "platform/audio/sdl_sound_device.h"
+
+namespace vesqua::platform {
+
+std::unique_ptr<SoundDevice> CreateSoundDevice(std::string_view name) {
+  if (name == "null") return std::make_unique<NullSoundDevice>();
+  if (name == "sdl") return CreateSdlSoundDevice();
+  return nullptr;
+}
+
+}  // namespace vesqua::platform

@@ -1,0 +1,307 @@
+// The device of a run, ".wav" parsing, the static slots and the voices.
+#include "sound/sound_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/debug_out.h"
+#include "sound/sound_thread.h"
+#include "sound_test_support.h"
+
+namespace vesqua::sound {
+namespace {
+
+using test::Counting16;
+using test::NullSoundRun;
+using test::Pcm;
+using test::WaveImage;
+
+std::vector<uint8_t> Chunk(const char* id, std::vector<uint8_t> body, bool pad = true) {
+  std::vector<uint8_t> c(id, id + 4);
+  uint32_t n = static_cast<uint32_t>(body.size());
+  for (int i = 0; i < 4; ++i) c.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  c.insert(c.end(), body.begin(), body.end());
+  if (pad && (n & 1)) c.push_back(0);
+  return c;
+}
+
+std::vector<uint8_t> Riff(std::initializer_list<std::vector<uint8_t>> chunks, int64_t size = -1) {
+  std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+  for (const auto& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  uint32_t n = size < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(size);
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+std::vector<uint8_t> Fmt16() {
+  auto img = WaveImage(Pcm(22050, 1, 16), {});
+  return std::vector<uint8_t>(img.begin() + 20, img.begin() + 36);
+}
+
+TEST(ParseWaveData, FindsTheChunksAndChecksEverySize) {
+  const std::vector<uint8_t> samples = {1, 2, 3, 4, 5, 6};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    bool ok;
+    uint32_t data_size;
+  };
+  const std::vector<uint8_t> huge_data_chunk = {'d', 'a', 't', 'a', 0xF0, 0xFF, 0xFF, 0xFF, 1, 2};
+  const Case cases[] = {
+      {"plain", Riff({Chunk("fmt ", Fmt16()), Chunk("data", samples)}), true, 6},
+      {"data before fmt", Riff({Chunk("data", samples), Chunk("fmt ", Fmt16())}), true, 6},
+      {"odd chunk padded",
+       Riff({Chunk("LIST", {1, 2, 3}), Chunk("fmt ", Fmt16()), Chunk("data", samples)}), true, 6},
+      {"fmt of 14 bytes", Riff({Chunk("fmt ", std::vector<uint8_t>(14)), Chunk("data", samples)}),
+       true, 6},
+      {"no data", Riff({Chunk("fmt ", Fmt16())}), false, 0},
+      {"no fmt", Riff({Chunk("data", samples)}), false, 0},
+      {"fmt of 13 bytes", Riff({Chunk("fmt ", std::vector<uint8_t>(13)), Chunk("data", samples)}),
+       false, 0},
+      {"not RIFF", std::vector<uint8_t>(40, 'x'), false, 0},
+      {"short", {'R', 'I', 'F', 'F', 0, 0}, false, 0},
+      // The RIFF size claims 4 GiB: the walk stops at the image's end.
+      {"riff size too big", Riff({Chunk("fmt ", Fmt16()), Chunk("data", samples)}, 0xFFFFFFF0),
+       true, 6},
+      // The RIFF size ends before the data chunk.
+      {"riff size too small", Riff({Chunk("fmt ", Fmt16()), Chunk("data", samples)}, 28), false, 0},
+      // A data size past the end keeps what is there.
+      {"data size too big", Riff({Chunk("fmt ", Fmt16()), huge_data_chunk}), true, 2},
+      {"chunk size past the end",
+       Riff({Chunk("fmt ", Fmt16()), {'J', 'U', 'N', 'K', 0xFF, 0xFF, 0xFF, 0x7F}}), false, 0},
+      {"fmt size past the end", Riff({{'f', 'm', 't', ' ', 0x40, 0, 0, 0, 1, 0, 1, 0}}), false, 0},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedDebugCapture capture;
+    WaveData wave;
+    EXPECT_EQ(ParseWaveData(c.image.data(), c.image.size(), &wave), c.ok) << c.what;
+    EXPECT_EQ(wave.samples_size, c.data_size) << c.what;
+    if (c.ok) {
+      ASSERT_NE(wave.samples, nullptr);
+      EXPECT_LE(wave.samples + wave.samples_size, c.image.data() + c.image.size()) << c.what;
+      EXPECT_EQ(wave.samples[0], 1) << c.what;
+      EXPECT_EQ(capture.Text(), "") << c.what;
+    } else {
+      EXPECT_EQ(capture.Text(), "Could not parse wave resource!\n") << c.what;
+    }
+  }
+  auto f = ReadWaveFormat(Fmt16().data(), 16);
+  EXPECT_EQ(f.samples_per_sec, 22050u);
+  EXPECT_EQ(f.block_align, 2);
+  EXPECT_EQ(f.bits_per_sample, 16);
+}
+
+TEST(SoundInitParams, FollowTheSettings) {
+  SoundSettings s;
+  auto p = MakeSoundInitParams(s);
+  EXPECT_EQ(p.enable, 1u);
+  EXPECT_EQ(p.sample_rate, 44100u);
+  EXPECT_EQ(p.channels, 2u);
+  EXPECT_EQ(p.bits_per_sample, 16u);
+  EXPECT_EQ(p.cooperative_level, 2u);
+  EXPECT_EQ(p.high_priority, 0u);
+  EXPECT_EQ(p.music_player, 0u);
+  for (auto [freq, rate] : {std::pair{1, 22050u}, {2, 11025u}, {3, 44100u}, {-1, 44100u}}) {
+    s.sound_freq = freq;
+    EXPECT_EQ(MakeSoundInitParams(s).sample_rate, rate);
+  }
+  s.sound_priority = 1;
+  s.sound_on = false;
+  p = MakeSoundInitParams(s);
+  EXPECT_EQ(p.high_priority, 1u);
+  EXPECT_EQ(p.enable, 0u);
+}
+
+class StaticSoundTest : public testing::Test {
+ protected:
+  // A slot of `frames` counting samples at the output rate.
+  void Store(int slot, uint32_t frames, int start = 1) {
+    auto image = WaveImage(Pcm(44100, 1, 16), Counting16(frames, start));
+    StoreStaticSound(slot, image.data(), image.size());
+  }
+  NullSoundRun run_;
+};
+
+TEST_F(StaticSoundTest, ThreePlaysTakeThreeVoicesAndSoundTogether) {
+  Store(0, 1000);
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 0);
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 1);
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 2);
+  for (int v : {0, 1, 2}) EXPECT_EQ(IsVoicePlaying(v), 1);
+  run_.Run(30);  // 1323 frames: the sounds end after 1000
+  auto left = run_.Left();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(left[i], 3 * (i + 1)) << i;
+  EXPECT_EQ(left[1000], 0);
+  // Ended in the third pass's frames, freed by that pass: the next play
+  // starts at voice 0 again.
+  for (int v : {0, 1, 2}) EXPECT_EQ(IsVoicePlaying(v), 0);
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 0);
+}
+
+TEST_F(StaticSoundTest, AllVoicesBusyGivesMinusOne) {
+  Store(5, 100);
+  for (int v = 0; v < kVoiceCount; ++v) {
+    ASSERT_EQ(PlayStaticSoundLocked(-1, 5, 4096, 0, 0, 1), v);
+  }
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 5, 4096, 0, 0, 1), -1);
+  // A given busy voice is stopped and played anew.
+  Store(6, 100, 5000);
+  EXPECT_EQ(PlayStaticSoundLocked(7, 6, 4096, -10000, 0, 0), 7);
+  for (int v = 0; v < kVoiceCount; ++v) {
+    if (v != 7) StopVoice(v);
+  }
+  StopVoice(-1);
+  run_.Run(10);
+  auto left = run_.Left();
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_EQ(PlayStaticSoundLocked(7, 6, 4096, 0, 0, 0), 7);
+  run_.ClearOutput();
+  run_.Run(10);
+  EXPECT_EQ(run_.Left()[0], 5000);
+  EXPECT_EQ(run_.Left()[99], 5099);
+}
+
+TEST_F(StaticSoundTest, LoopingVoicePlaysOnAndVoicesKeepTheRecordedRate) {
+  Store(1, 100);
+  // Rate 8192 asks for double speed; voices refuse format changes.
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 1, 8192, 0, 0, 1), 0);
+  run_.Run(100);
+  auto left = run_.Left();
+  for (size_t i = 0; i < left.size(); ++i) ASSERT_EQ(left[i], static_cast<int>(i % 100) + 1);
+  EXPECT_EQ(IsVoicePlaying(0), 1);
+  StopVoice(0);
+  EXPECT_EQ(IsVoicePlaying(0), 0);
+}
+
+TEST_F(StaticSoundTest, AVoiceOutlivesItsSlot) {
+  Store(2, 2000);
+  ASSERT_EQ(PlayStaticSoundLocked(-1, 2, 4096, 0, 0, 0), 0);
+  Store(2, 10, 9000);  // the slot's old buffer and image go
+  run_.Run(50);
+  auto left = run_.Left();
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(left[i], i + 1) << i;
+}
+
+TEST_F(StaticSoundTest, UnusableFilesAndBadNumbers) {
+  platform::ScopedDebugCapture capture;
+  const std::vector<uint8_t> junk(64, 'x');
+  StoreStaticSound(3, junk.data(), junk.size());
+  EXPECT_EQ(capture.Text(), "Could not parse wave resource!\n");
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 3, 4096, 0, 0, 0), -1);
+  auto mp3ish = WaveImage(Pcm(44100, 2, 16), Counting16(10));
+  mp3ish[20] = 0x55;  // not PCM: no buffer
+  StoreStaticSound(4, mp3ish.data(), mp3ish.size());
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 4, 4096, 0, 0, 0), -1);
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 9, 4096, 0, 0, 0), -1);  // never stored
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 128, 4096, 0, 0, 0), -1);
+  EXPECT_EQ(PlayStaticSoundLocked(32, 0, 4096, 0, 0, 0), -1);
+  StoreStaticSound(-1, junk.data(), junk.size());
+  EXPECT_EQ(IsVoicePlaying(-1), 0);
+  EXPECT_EQ(IsVoicePlaying(40), 0);
+}
+
+TEST_F(StaticSoundTest, LostBuffersAreRestoredAndLostVoicesFreed) {
+  Store(0, 300);
+  ASSERT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 1), 0);
+  run_.Device().SimulateBufferLoss();
+  EXPECT_EQ(IsVoicePlaying(0), 0);
+  run_.Run(10);  // the pass restores slot 0 and frees the lost voice
+  ASSERT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 0);
+  run_.ClearOutput();
+  run_.Run(10);
+  auto left = run_.Left();
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(left[i], i + 1) << i;
+}
+
+TEST(SoundRun, SilentRunPlaysNothingAndStartsNoThread) {
+  SoundSettings settings;
+  settings.sound_on = false;
+  NullSoundRun run(settings);
+  EXPECT_EQ(IsSoundEnabled(), 0);
+  EXPECT_EQ(GetSoundDevice(), nullptr);
+  auto image = WaveImage(Pcm(44100, 1, 16), Counting16(10));
+  StoreStaticSound(0, image.data(), image.size());
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), -1);
+  EXPECT_EQ(IsVoicePlaying(0), 0);
+  SoundShutdown();
+  SoundShutdown();
+}
+
+// A device whose set-up fails at a chosen step.
+class FailingPrimary : public platform::SoundBuffer {
+ public:
+  int32_t GetFormat(platform::WaveFormat*) override { return 0; }
+  int32_t SetFormat(const platform::WaveFormat&) override { return platform::kSoundBadFormat; }
+  int32_t Lock(uint32_t, uint32_t, void**, uint32_t*, void**, uint32_t*) override { return 1; }
+  int32_t Unlock(void*, uint32_t, void*, uint32_t) override { return 0; }
+  int32_t Play(uint32_t) override { return 0; }
+  int32_t Stop() override { return 0; }
+  int32_t GetStatus(uint32_t*) override { return 0; }
+  int32_t GetCurrentPosition(uint32_t*, uint32_t*) override { return 0; }
+  int32_t SetCurrentPosition(uint32_t) override { return 0; }
+  int32_t SetVolume(int32_t) override { return 0; }
+  int32_t GetVolume(int32_t*) override { return 0; }
+  int32_t SetPan(int32_t) override { return 0; }
+  int32_t GetPan(int32_t*) override { return 0; }
+  int32_t SetFrequency(uint32_t) override { return 0; }
+  int32_t GetFrequency(uint32_t*) override { return 0; }
+  int32_t Restore() override { return 0; }
+};
+
+class FailingDevice : public platform::SoundDevice {
+ public:
+  FailingDevice(int step, int* alive) : step_(step), alive_(alive) { ++*alive_; }
+  ~FailingDevice() override { --*alive_; }
+  int32_t SetCooperativeLevel(int) override { return step_ == 1 ? 0x8A570099 : 0; }
+  int32_t CreatePrimaryBuffer(std::unique_ptr<platform::SoundBuffer>* out) override {
+    if (step_ == 2) return platform::kSoundNoDevice;
+    *out = std::make_unique<FailingPrimary>();
+    return 0;
+  }
+  int32_t CreateBuffer(const platform::WaveFormat&, uint32_t,
+                       std::unique_ptr<platform::SoundBuffer>*) override {
+    return platform::kSoundNoDevice;
+  }
+  int32_t DuplicateBuffer(platform::SoundBuffer*,
+                          std::unique_ptr<platform::SoundBuffer>*) override {
+    return platform::kSoundNoDevice;
+  }
+
+ private:
+  int step_;
+  int* alive_;
+};
+
+TEST(SoundRun, FailedSetUpShowsOneBoxAndFreesTheDevice) {
+  const struct {
+    int step;
+    const char* text;
+    int32_t code;
+  } cases[] = {
+      {1, "SetCooperativeLevel(8a570099)", static_cast<int32_t>(0x8A570099)},
+      {2, "CreatePrimaryBuffer(8a570005)", platform::kSoundNoDevice},
+      {3, "SetPrimaryFormat(8a570002)", platform::kSoundBadFormat},
+  };
+  for (const auto& c : cases) {
+    int alive = 0;
+    std::vector<std::string> boxes;
+    SoundHost host;
+    host.run_thread = false;
+    host.open_device = [&] { return std::make_unique<FailingDevice>(c.step, &alive); };
+    host.message_box = [&](const std::string& text, const std::string& caption) {
+      boxes.push_back(caption + "|" + text);
+    };
+    EXPECT_EQ(SoundInit(SoundSettings(), host), c.code);
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string("DirectSound|") + c.text});
+    EXPECT_EQ(alive, 0) << c.text;
+    EXPECT_EQ(IsSoundEnabled(), 0);
+    EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), -1);
+    SoundShutdown();
+  }
+}
+
+}  // namespace
+}  // namespace vesqua::sound

@@ -1,0 +1,382 @@
+// The WAV, MP3 and Ogg streams on channels of the null device: header
+// facts, block sizes, loops, the StreamSize setting, and truncated and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/archive/store.h"
+#include "sound/sound_channel.h"
+#include "sound/sound_system.h"
+#include "sound/sound_thread.h"
+#include "sound/stream/mp3_stream.h"
+#include "sound/stream/ogg_stream.h"
+#include "sound/stream/wave_stream.h"
+#include "sound_fixtures.h"
+#include "sound_test_support.h"
+#include "test_support.h"
+
+namespace vesqua::sound {
+namespace {
+
+using test::AsSamples;
+using test::Counting16;
+using test::Make;
+using test::MissingProgram;
+using test::Pcm;
+using test::ReadRaw;
+using test::WaveImage;
+
+std::string Bytes(const std::vector<uint8_t>& v) {
+  return std::string(v.begin(), v.end());
+}
+
+using Player = int (*)(base::Archive*, const char*, int, int, int32_t, int32_t, int);
+
+class StreamTest : public testing::Test {
+ protected:
+  void SetUp() override { store_ = base::OpenArchiveFolder(dir_.path().c_str()); }
+  void TearDown() override { base::ArchiveRelease(store_); }
+
+  int Play(Player play, const std::string& name, int loop = 0) {
+    SoundLockGuard lock;
+    return play(store_, name.c_str(), -1, kNormalSpeed, 0, 0, loop);
+  }
+  // Runs until the channel is free, at most `max_ms`; answers whether it
+  // ended.
+  bool RunToEnd(int channel, uint32_t max_ms) {
+    for (uint32_t t = 0; t < max_ms; t += 10) {
+      if (!IsChannelActive(channel)) return true;
+      run_.Run(10);
+    }
+    return !IsChannelActive(channel);
+  }
+
+  vesqua::test::TempDir dir_;
+  test::NullSoundRun run_;
+  base::Archive* store_ = nullptr;
+};
+
+// A ".wav" image whose format chunk says it is `fmt_size` bytes; up to 64
+// bytes are there (the extra ones 0), larger sizes are only claimed.
+std::vector<uint8_t> WaveWithFmtSize(const platform::WaveFormat& f,
+                                     const std::vector<uint8_t>& samples, uint32_t fmt_size) {
+  auto image = WaveImage(f, samples);
+  std::memcpy(&image[16], &fmt_size, 4);
+  if (fmt_size > 16 && fmt_size <= 64) image.insert(image.begin() + 36, fmt_size - 16, 0);
+  return image;
+}
+
+TEST_F(StreamTest, WaveBlocksAreHalfASecondAndItsSilenceFitsTheSamples) {
+  dir_.Write("s.wav", Bytes(WaveImage(Pcm(44100, 2, 16), std::vector<uint8_t>(4000, 1))));
+  dir_.Write("m.wav", Bytes(WaveImage(Pcm(22050, 1, 8), std::vector<uint8_t>(3000, 0xC0))));
+  int c = Play(PlayWaveFile, "s.wav");
+  ASSERT_EQ(c, 0);
+  EXPECT_EQ(GetChannel(0)->block_size, 88200u);
+  EXPECT_EQ(GetChannel(0)->buffer_size, 705600u);
+  StopChannel(0);
+  ASSERT_EQ(Play(PlayWaveFile, "m.wav"), 0);
+  EXPECT_EQ(GetChannel(0)->block_size, 11025u);
+  ASSERT_TRUE(RunToEnd(0, 2000));
+  // 8-bit 0xC0 is 16384; the padding is 8-bit silence (0x80), not 0x00.
+  auto left = run_.Left();
+  // Each 22050 Hz sample plays twice as long (the last halfway into the
+  // silence after it).
+  for (size_t i = 0; i < 2 * 3000 - 1; ++i) ASSERT_EQ(left[i], 16384) << i;
+  for (size_t i = 2 * 3000 + 2; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
+}
+
+TEST_F(StreamTest, WaveHeaderAtFixedPlaces) {
+  const auto data = Counting16(3000);
+  dir_.Write("f18.wav", Bytes(WaveWithFmtSize(Pcm(44100, 1, 16), data, 18)));
+  ASSERT_EQ(Play(PlayWaveFile, "f18.wav"), 0);
+  ASSERT_TRUE(RunToEnd(0, 1000));
+  auto left = run_.Left();
+  auto want = AsSamples(data);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), left.begin()));
+
+  // Headers that would send the reads anywhere fail cleanly.
+  auto no_align = WaveImage(Pcm(44100, 1, 16), data);
+  no_align[32] = no_align[33] = 0;
+  dir_.Write("align0.wav", Bytes(no_align));
+  dir_.Write("f10.wav", Bytes(WaveWithFmtSize(Pcm(44100, 1, 16), data, 10)));
+  dir_.Write("fhuge.wav", Bytes(WaveWithFmtSize(Pcm(44100, 1, 16), data, 0xFFFFFFF0)));
+  dir_.Write("short.wav", Bytes(WaveImage(Pcm(44100, 1, 16), {})).substr(0, 30));
+  for (const char* name : {"align0.wav", "f10.wav", "fhuge.wav", "short.wav", "missing.wav"}) {
+    EXPECT_EQ(Play(PlayWaveFile, name), -1) << name;
+  }
+  EXPECT_EQ(FindFreeChannel(), 0);
+}
+
+TEST_F(StreamTest, WaveShorterThanItsLengthPlaysSilenceForTheRest) {
+  const uint32_t frames = 44100 * 3 / 10;
+  auto image = WaveImage(Pcm(44100, 1, 16), Counting16(frames));
+  uint32_t stated = 44100 * 2 * 6;  // 6 s: twelve blocks, the buffer wraps
+  std::memcpy(&image[40], &stated, 4);
+  dir_.Write("cut.wav", Bytes(image));
+  ASSERT_EQ(Play(PlayWaveFile, "cut.wav"), 0);
+  run_.Run(5990);
+  EXPECT_EQ(IsChannelActive(0), 1);
+  run_.Run(10);
+  EXPECT_EQ(IsChannelActive(0), 0);
+  // The blocks the file could not fill are silence, not the samples the
+  // buffer held one turn before.
+  auto left = run_.Left();
+  auto data = AsSamples(Counting16(frames));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), left.begin()));
+  EXPECT_TRUE(std::all_of(left.begin() + frames, left.end(), [](int16_t v) { return !v; }));
+}
+
+TEST_F(StreamTest, FactoriesNeedADeviceAndOpenDiskFilesWithoutAStore) {
+  const std::string path = dir_.Write("d.wav", Bytes(WaveImage(Pcm(44100, 1, 16), Counting16(10))));
+  {
+    SoundLockGuard lock;
+    EXPECT_EQ(PlayWaveFile(nullptr, path.c_str(), 3, kNormalSpeed, 0, 0, 0), 3);
+  }
+  StopChannel(3);
+  SoundShutdown();
+  EXPECT_EQ(Play(PlayWaveFile, "d.wav"), -1);
+  EXPECT_EQ(Play(PlayOggFile, "d.wav"), -1);
+  EXPECT_EQ(Play(PlayMp3File, "d.wav"), -1);
+}
+
+TEST_F(StreamTest, WaveLoopRestartsAfterItsPaddedBlock) {
+  const auto data = Counting16(44100 * 7 / 10);  // 0.7 s: two blocks of 0.5 s
+  dir_.Write("loop.wav", Bytes(WaveImage(Pcm(44100, 1, 16), data)));
+  ASSERT_EQ(Play(PlayWaveFile, "loop.wav", 1), 0);
+  run_.Run(4000);
+  auto left = run_.Left();
+  auto once = AsSamples(data);
+  once.resize(44100, 0);
+  for (size_t i = 0; i < left.size(); ++i) ASSERT_EQ(left[i], once[i % once.size()]) << i;
+}
+
+// A two-tone stereo 44100 Hz source of `seconds`.
+bool MakeSource(const vesqua::test::TempDir& dir, const std::string& file, const char* seconds,
+                int channels = 2, int rate = 44100) {
+  return Make({"sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels), "-b", "16",
+               dir.Path(file), "synth", seconds, "sine", "330", "sine", "550", "gain", "-3"});
+}
+
+// The whole stereo output against `once` (padded to whole blocks of
+// `block_samples`) repeated.
+void ExpectRepeats(const std::vector<int16_t>& out, std::vector<int16_t> once, size_t block_samples,
+                   const char* what) {
+  once.resize((once.size() + block_samples - 1) / block_samples * block_samples, 0);
+  ASSERT_GT(out.size(), 2 * once.size()) << what;
+  for (size_t i = 0; i < out.size(); ++i) {
+    ASSERT_EQ(out[i], once[i % once.size()]) << what << " sample " << i;
+  }
+}
+
+TEST_F(StreamTest, OggLoopRestartsAtSampleZero) {
+  if (auto missing = MissingProgram({"sox", "oggenc", "oggdec"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "0.8"));
+  ASSERT_TRUE(Make({"oggenc", "-Q", "-o", dir_.Path("l.ogg"), dir_.Path("src.wav")}));
+  ASSERT_TRUE(Make({"oggdec", "-Q", "-R", "-o", dir_.Path("l.raw"), dir_.Path("l.ogg")}));
+  ASSERT_EQ(Play(PlayOggFile, "l.ogg", 1), 0);
+  EXPECT_EQ(GetChannel(0)->block_size, 88200u);  // StreamSize 4
+  run_.Run(3000);
+  ExpectRepeats(run_.Output(), ReadRaw(dir_.Path("l.raw")), 88200 / 2, "ogg");
+}
+
+TEST_F(StreamTest, Mp3LoopKeepsSoundingAfterItsFirstPass) {
+  if (auto missing = MissingProgram({"sox", "lame", "mpg123"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "1.9"));
+  ASSERT_TRUE(Make({"lame", "--quiet", "-b", "128", dir_.Path("src.wav"), dir_.Path("l.mp3")}));
+  ASSERT_TRUE(Make(
+      {"sh", "-c", "mpg123 -q -s '" + dir_.Path("l.mp3") + "' > '" + dir_.Path("l.raw") + "'"}));
+  ASSERT_EQ(Play(PlayMp3File, "l.mp3", 1), 0);
+  const uint32_t total = GetChannel(0)->total;
+  EXPECT_EQ(total % GetChannel(0)->block_size, 0u);
+  run_.Run(5000);
+  auto once = ReadRaw(dir_.Path("l.raw"));
+  once.resize(total / 2, 0);
+  ExpectRepeats(run_.Output(), once, 1, "mp3");
+}
+
+TEST_F(StreamTest, Mp3LoopShorterThanASecondDoesNotHang) {
+  if (auto missing = MissingProgram({"sox", "lame"}); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "0.3"));
+  ASSERT_TRUE(Make({"lame", "--quiet", "-b", "128", dir_.Path("src.wav"), dir_.Path("s.mp3")}));
+  ASSERT_EQ(Play(PlayMp3File, "s.mp3", 1), 0);
+  EXPECT_EQ(GetChannel(0)->total, 0u);  // the estimate rounds down to 0 s
+  run_.Run(2000);
+  EXPECT_EQ(IsChannelActive(0), 1);
+  StopChannel(0);
+  ASSERT_EQ(Play(PlayMp3File, "s.mp3", 0), 0);
+  EXPECT_TRUE(RunToEnd(0, 100));
+}
+
+TEST_F(StreamTest, OggBufferFollowsStreamSize) {
+  if (auto missing = MissingProgram({"sox", "oggenc"}); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_TRUE(MakeSource(dir_, "s.wav", "0.5"));
+  ASSERT_TRUE(MakeSource(dir_, "m.wav", "0.5", 1, 22050));
+  ASSERT_TRUE(Make({"oggenc", "-Q", "-o", dir_.Path("s.ogg"), dir_.Path("s.wav")}));
+  ASSERT_TRUE(Make({"oggenc", "-Q", "-o", dir_.Path("m.ogg"), dir_.Path("m.wav")}));
+  struct Case {
+    int stream_size;
+    const char* name;
+    uint32_t block;
+  };
+  for (Case c : {Case{4, "s.ogg", 88200}, {2, "s.ogg", 44100}, {4, "m.ogg", 22050}}) {
+    SoundSettings settings;
+    settings.stream_size = c.stream_size;
+    test::NullSoundRun run(settings);
+    ASSERT_EQ(Play(PlayOggFile, c.name), 0);
+    EXPECT_EQ(GetChannel(0)->block_size, c.block) << c.stream_size << c.name;
+    EXPECT_EQ(GetChannel(0)->buffer_size, c.block * 8);
+  }
+  std::vector<std::string> boxes;
+  SoundSettings none;
+  none.stream_size = 0;
+  test::NullSoundRun run(
+      none, [&](const std::string& text, const std::string&) { boxes.push_back(text); });
+  EXPECT_EQ(Play(PlayOggFile, "s.ogg"), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("CreateStreamBuffer(8A570001)\r\n  wFormatTag=   1\r\n  nChannels=2\r\n"
+                           "  nSamplesPerSec=44100\r\n",
+                           0),
+            0u);
+}
+
+// Every cut and every damaged copy of a file either fails to open or plays
+// on until it ends (a cut) or is stopped (damage may claim any length).
+class BrokenStreamTest : public StreamTest {
+ public:
+  void PlayBroken(Player play, const std::string& file, const char* ext) {
+    const std::string bytes = vesqua::test::ReadHostFile(dir_.Path(file));
+    ASSERT_FALSE(bytes.empty());
+    std::vector<std::string> variants;
+    for (size_t cut : {size_t{0}, size_t{3}, size_t{10}, size_t{44}, size_t{100}, size_t{1000},
+                       bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+      if (cut < bytes.size()) variants.push_back(bytes.substr(0, cut));
+    }
+    uint32_t seed = 7;
+    for (int damage = 0; damage < 6; ++damage) {
+      std::string copy = bytes;
+      for (int i = 0; i < 40 * (damage + 1); ++i) {
+        seed = seed * 1103515245 + 12345;
+        copy[(seed >> 8) % copy.size()] ^= static_cast<char>(1 + (seed >> 24) % 255);
+      }
+      variants.push_back(copy);
+    }
+    for (size_t i = 0; i < variants.size(); ++i) {
+      const std::string name = "broken" + std::to_string(i) + ext;
+      dir_.Write(name, variants[i]);
+      int channel = Play(play, name, 0);
+      if (channel < 0) continue;
+      bool ended = RunToEnd(channel, 8000);
+      if (i < variants.size() - 6) {
+        EXPECT_TRUE(ended) << name;
+      }
+      StopChannel(channel);
+    }
+  }
+};
+
+TEST_F(BrokenStreamTest, TruncatedAndDamagedWaveEndsCleanly) {
+  dir_.Write("w.wav", Bytes(WaveImage(Pcm(22050, 2, 16), Counting16(44100))));
+  PlayBroken(PlayWaveFile, "w.wav", ".wav");
+}
+
+TEST_F(BrokenStreamTest, TruncatedAndDamagedOggEndsCleanly) {
+  if (auto missing = MissingProgram({"sox", "oggenc"}); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "1.5"));
+  ASSERT_TRUE(Make({"oggenc", "-Q", "-o", dir_.Path("o.ogg"), dir_.Path("src.wav")}));
+  PlayBroken(PlayOggFile, "o.ogg", ".ogg");
+}
+
+TEST_F(BrokenStreamTest, TruncatedAndDamagedMp3EndsCleanly) {
+  if (auto missing = MissingProgram({"sox", "lame"}); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "2.5"));
+  ASSERT_TRUE(Make({"lame", "--quiet", "-b", "96", dir_.Path("src.wav"), dir_.Path("p.mp3")}));
+  PlayBroken(PlayMp3File, "p.mp3", ".mp3");
+}
+
+// Frame headers by hand: ParseMp3Header's fields and its refusals.
+std::vector<uint8_t> Frames(std::vector<uint8_t> header, size_t size, size_t at = 0) {
+  std::vector<uint8_t> file(size, 0);
+  std::copy(header.begin(), header.end(), file.begin() + at);
+  return file;
+}
+
+Mp3Header Parse(const std::vector<uint8_t>& file, bool* ok) {
+  auto* reader = test::MemoryReader::Create(file);
+  Mp3Header h;
+  *ok = ParseMp3Header(reader, &h);
+  reader->Release();
+  return h;
+}
+
+TEST(Mp3Header, FieldsFromTheFirstFrame) {
+  bool ok;
+  // MPEG-1 layer III, 128 kbit/s, 44100 Hz, stereo, in a file of 1,000,000 bytes.
+  Mp3Header h = Parse(Frames({0xFF, 0xFB, 0x90, 0x00}, 1000000), &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(h.version, 1);
+  EXPECT_EQ(h.layer, 1);
+  EXPECT_EQ(h.sample_rate, 44100u);
+  EXPECT_EQ(h.channels, 2);
+  EXPECT_EQ(h.bitrate, 128000u);
+  EXPECT_EQ(h.frame_length, 417u);
+  EXPECT_EQ(h.duration, 62u);
+  // MPEG-2 layer III, 64 kbit/s, 22050 Hz, mono.
+  h = Parse(Frames({0xFF, 0xF3, 0x80, 0xC0}, 80000), &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(h.version, 0);
+  EXPECT_EQ(h.sample_rate, 22050u);
+  EXPECT_EQ(h.channels, 1);
+  EXPECT_EQ(h.bitrate, 64000u);
+  EXPECT_EQ(h.frame_length, 208u);
+  EXPECT_EQ(h.duration, 10u);
+  // MPEG-1 layer I at 32 kbit/s; layer II at 384 kbit/s and 48000 Hz.
+  h = Parse(Frames({0xFF, 0xFF, 0x10, 0x00}, 4000), &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(h.layer, 3);
+  EXPECT_EQ(h.frame_length, 32u);
+  h = Parse(Frames({0xFF, 0xFD, 0xE4, 0x00}, 4000), &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(h.bitrate, 384000u);
+  EXPECT_EQ(h.sample_rate, 48000u);
+  EXPECT_EQ(h.frame_length, 1152u);
+
+  // An ID3v2 tag of size bytes 0, 0, 2, 1 (257): the search starts at 267,
+  // past a sync inside the tag.
+  auto tagged = Frames({0xFF, 0xFB, 0x90, 0x00}, 5000, 267);
+  const uint8_t tag[10] = {'I', 'D', '3', 3, 0, 0, 0, 0, 2, 1};
+  std::copy(tag, tag + 10, tagged.begin());
+  tagged[100] = 0xFF;
+  tagged[101] = 0xF3;
+  h = Parse(tagged, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(h.first_frame, 267u);
+  EXPECT_EQ(h.sample_rate, 44100u);
+}
+
+TEST(Mp3Header, RefusesWhatIsNotAFrame) {
+  const std::vector<std::vector<uint8_t>> bad = {
+      {0xFF, 0xFB, 0x00, 0x00},  // bit-rate index 0
+      {0xFF, 0xFB, 0xF0, 0x00},  // bit-rate index 15
+      {0xFF, 0xF9, 0x90, 0x00},  // layer 0
+      {0xFF, 0xFB, 0x9C, 0x00},  // sample-rate index 3
+  };
+  bool ok;
+  for (const auto& header : bad) {
+    Parse(Frames(header, 100), &ok);
+    EXPECT_FALSE(ok);
+  }
+  Parse(std::vector<uint8_t>(300000, 0x12), &ok);  // no 0xFF at all
+  EXPECT_FALSE(ok);
+  Parse({0xFF, 0xFB}, &ok);
+  EXPECT_FALSE(ok);
+  Parse({'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 0xFF, 0xFB, 0x90, 0x00}, &ok);
+  EXPECT_FALSE(ok);  // the tag claims more than the file
+}
+
+}  // namespace
+}  // namespace vesqua::sound
