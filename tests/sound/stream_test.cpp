@@ -199,17 +199,22 @@ TEST_F(StreamTest, Mp3LoopKeepsSoundingAfterItsFirstPass) {
   ExpectRepeats(run_.Output(), once, 1, "mp3");
 }
 
-TEST_F(StreamTest, Mp3LoopShorterThanASecondDoesNotHang) {
+TEST_F(StreamTest, Mp3ShorterThanASecondSoundsAndLoopsWithoutHanging) {
   if (auto missing = MissingProgram({"sox", "lame"}); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(MakeSource(dir_, "src.wav", "0.3"));
   ASSERT_TRUE(Make({"lame", "--quiet", "-b", "128", dir_.Path("src.wav"), dir_.Path("s.mp3")}));
   ASSERT_EQ(Play(PlayMp3File, "s.mp3", 1), 0);
-  EXPECT_EQ(GetChannel(0)->total, 0u);  // the estimate rounds down to 0 s
+  // The whole-second estimate would be 0 s (never a sound); it is held at 1 s.
+  const uint32_t second = GetChannel(0)->format.avg_bytes_per_sec;
+  EXPECT_EQ(GetChannel(0)->total, second);
   run_.Run(2000);
   EXPECT_EQ(IsChannelActive(0), 1);
+  int loud = 0;
+  for (int16_t v : run_.Output()) loud += (v > 1000 || v < -1000) ? 1 : 0;
+  EXPECT_GT(loud, 1000);
   StopChannel(0);
   ASSERT_EQ(Play(PlayMp3File, "s.mp3", 0), 0);
-  EXPECT_TRUE(RunToEnd(0, 100));
+  EXPECT_TRUE(RunToEnd(0, 3000));
 }
 
 TEST_F(StreamTest, OggBufferFollowsStreamSize) {

@@ -77,7 +77,9 @@ bool ParseMp3Header(base::FileReader* reader, Mp3Header* out) {
   static constexpr uint32_t kRates[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
   h.sample_rate = kRates[h.version][rate_index];
   h.bitrate = BitrateKbps(h.version, h.layer, h.bitrate_index) * 1000;
-  h.duration = static_cast<uint32_t>(reader->GetSize() / (h.bitrate / 8));
+  // Whole seconds, but at least one: a file shorter than a second would
+  // otherwise have no length and never sound.
+  h.duration = std::max<uint32_t>(1, static_cast<uint32_t>(reader->GetSize() / (h.bitrate / 8)));
   if (h.layer == 3) {
     h.frame_length = 12 * h.bitrate / h.sample_rate * 4;
   } else {
