@@ -102,7 +102,7 @@ DibBlock LoadTgaMemory(const uint8_t* data, size_t size) {
   if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return {};
   if (!PictureSizeAllowed(h.width, h.height)) return {};
   const int32_t width = static_cast<int32_t>(h.width), height = static_cast<int32_t>(h.height);
-  DibBlock dib = CreatePackedDib(depth == 15 ? 16 : depth, height, width);
+  DibBlock dib = CreatePackedDib(depth, height, width);  // 15 and 16 bits: 24
   if (!dib) return {};
   uint8_t* table = dib.data() + BitmapInfoHeader::kSize;
   if (depth == 8) {
