@@ -77,7 +77,14 @@ TEST_F(JpegDecoder, FilesOfCjpegAndImageMagickDecodeToDjpegsPixels) {
     std::string file = ReadHostFile(path);
     Held surface(LoadPictureSurface(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
     ASSERT_TRUE(surface) << m.name;
+    EXPECT_EQ(surface->RefCount(), 1u);
     test::ExpectPixelsNear(*surface, Reference(path), 0, m.name);
+    // The surface is decoded straight into; the packed DIB gives the same.
+    DibBlock dib = Decode(file);
+    ASSERT_TRUE(dib) << m.name;
+    Held converted(SurfaceFromDib(dib));
+    ASSERT_TRUE(converted) << m.name;
+    EXPECT_EQ(test::SurfaceRgba(*converted), test::SurfaceRgba(*surface)) << m.name;
   }
 }
 

@@ -9,7 +9,9 @@
 #include <jerror.h>
 // clang-format on
 
+#include <bit>
 #include <csetjmp>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -36,8 +38,7 @@ struct Decode {
   jpeg_decompress_struct cinfo;
   ErrorManager error;
   MemorySource source;
-  uint8_t* dib;
-  size_t dib_size;
+  const JpegRowTarget* target;
 };
 
 void ReportMessage(const char* text) noexcept {
@@ -103,79 +104,118 @@ void InstallSource(Decode* d, const JOCTET* data, size_t size) {
   d->cinfo.src = &src.pub;
 }
 
-// The 40-byte header of the 24-bit result; the rows are already in place.
-void WriteHeader(uint8_t* dib, int32_t width, int32_t height, uint64_t row_size) {
-  BitmapInfoHeader h;
-  h.width = width;
-  h.height = height;
-  h.bit_count = 24;
-  h.image_size = static_cast<uint32_t>(row_size * static_cast<uint64_t>(height));
-  h.Write(dib);
+// Four-byte pixels come out of libjpeg as blue, green, red, 255: the last
+// byte is the transparency T, opaque.
+void MakeOpaque(uint8_t* row, uint32_t width) {
+  size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two pixels a word: the fourth byte of each is the word's top byte.
+    for (; x + 2 <= width; x += 2) {
+      uint64_t v;
+      std::memcpy(&v, row + 4 * x, 8);
+      v &= 0x00FFFFFF00FFFFFFull;
+      std::memcpy(row + 4 * x, &v, 8);
+    }
+  }
+  for (; x < width; ++x) row[4 * x + 3] = 0;
 }
 
-// Reads the picture into d->dib (malloc'd). Left by a jump on any libjpeg
+// Reads the picture into the target's rows. Left by a jump on any libjpeg
 // error, so it owns no object with a destructor.
 bool ReadPicture(Decode* d) {
   j_decompress_ptr cinfo = &d->cinfo;
+  const JpegRowTarget& target = *d->target;
   jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   InstallSource(d, d->source.data, d->source.size);
   jpeg_read_header(cinfo, TRUE);
-  // Four-channel pictures have no 24-bit form; everything else comes out
-  // as blue, green, red triples, grey included.
+  // Four-channel pictures have no such form; everything else comes out as
+  // blue, green, red, grey included.
   if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK ||
       !PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) {
     ReportMessage("picture refused (CMYK, or past the size limits)");
     return false;
   }
-  cinfo->out_color_space = JCS_EXT_BGR;
+  const int components = target.four_bytes ? 4 : 3;
+  cinfo->out_color_space = target.four_bytes ? JCS_EXT_BGRX : JCS_EXT_BGR;
   jpeg_start_decompress(cinfo);
   const uint32_t width = cinfo->output_width, height = cinfo->output_height;
-  if (cinfo->output_components != 3 || !PictureSizeAllowed(width, height)) return false;
-  const uint64_t row_size = DibRowSize(width, 24);
-  d->dib_size = static_cast<size_t>(BitmapInfoHeader::kSize + row_size * height);
-  // Zero-filled, so the row padding is zero.
-  d->dib = static_cast<uint8_t*>(std::calloc(d->dib_size, 1));
-  if (!d->dib) return false;
-  // The first scanline becomes the last row in memory.
-  uint8_t* const pixels = d->dib + BitmapInfoHeader::kSize;
+  if (cinfo->output_components != components || !PictureSizeAllowed(width, height)) return false;
+  int64_t stride = 0;
+  uint8_t* const top = target.begin(target.context, width, height, &stride);
+  if (!top) return false;
   while (cinfo->output_scanline < height) {
-    JSAMPROW row = pixels + (height - 1 - cinfo->output_scanline) * row_size;
+    JSAMPROW row = top + static_cast<int64_t>(cinfo->output_scanline) * stride;
     jpeg_read_scanlines(cinfo, &row, 1);
+    if (target.four_bytes) MakeOpaque(row, width);
   }
   jpeg_finish_decompress(cinfo);
-  WriteHeader(d->dib, static_cast<int32_t>(width), static_cast<int32_t>(height), row_size);
   return true;
 }
 
-// Holds the recovery point: a jump back frees by hand what was allocated.
+// Holds the recovery point; a jump back leaves the target to free its rows.
 bool DecodeInto(Decode* d) {
   d->cinfo.err = jpeg_std_error(&d->error.pub);
   d->error.pub.error_exit = ErrorExit;
   d->error.pub.output_message = OutputMessage;
   if (setjmp(d->error.recovery)) {
     jpeg_destroy_decompress(&d->cinfo);
-    std::free(d->dib);
-    d->dib = nullptr;
     return false;
   }
   const bool ok = ReadPicture(d);
   jpeg_destroy_decompress(&d->cinfo);
-  if (!ok) {
-    std::free(d->dib);
-    d->dib = nullptr;
-  }
   return ok;
+}
+
+// The packed DIB the rows go into: malloc'd, freed by hand on failure.
+struct DibRows {
+  uint8_t* dib;
+  size_t size;
+  uint32_t width;
+  uint32_t height;
+};
+
+uint8_t* BeginDib(void* context, uint32_t width, uint32_t height, int64_t* stride) {
+  auto* rows = static_cast<DibRows*>(context);
+  const uint64_t row_size = DibRowSize(width, 24);
+  rows->size = static_cast<size_t>(BitmapInfoHeader::kSize + row_size * height);
+  rows->dib = static_cast<uint8_t*>(std::calloc(rows->size, 1));  // zero padding
+  if (!rows->dib) return nullptr;
+  rows->width = width;
+  rows->height = height;
+  // Bottom-up: the first scanline is the last row in memory.
+  *stride = -static_cast<int64_t>(row_size);
+  return rows->dib + BitmapInfoHeader::kSize + row_size * (height - 1);
+}
+
+// The 40-byte header of the 24-bit result; the rows are already in place.
+void WriteHeader(const DibRows& rows) {
+  BitmapInfoHeader h;
+  h.width = static_cast<int32_t>(rows.width);
+  h.height = static_cast<int32_t>(rows.height);
+  h.bit_count = 24;
+  h.image_size = static_cast<uint32_t>(DibRowSize(rows.width, 24) * rows.height);
+  h.Write(rows.dib);
 }
 
 }  // namespace
 
-DibBlock LoadJpegMemory(const uint8_t* data, size_t size) {
-  if (!data || size == 0) return {};
+bool DecodeJpegRows(const uint8_t* data, size_t size, const JpegRowTarget& target) {
+  if (!data || size == 0) return false;
   Decode d{};  // plain data: the decode below may be left by a jump
   d.source.data = data;
   d.source.size = size;
-  if (!DecodeInto(&d)) return {};
-  return DibBlock(d.dib, d.dib_size);
+  d.target = &target;
+  return DecodeInto(&d);
+}
+
+DibBlock LoadJpegMemory(const uint8_t* data, size_t size) {
+  DibRows rows{};
+  if (!DecodeJpegRows(data, size, {BeginDib, &rows, false})) {
+    std::free(rows.dib);
+    return {};
+  }
+  WriteHeader(rows);
+  return DibBlock(rows.dib, rows.size);
 }
 
 }  // namespace vesqua::graphics

@@ -14,6 +14,18 @@ struct Releaser {
 };
 using HeldSurface = std::unique_ptr<Surface, Releaser>;
 
+// Makes the surface's pixels once the size is known.
+uint8_t* BeginSurface(void* context, uint32_t width, uint32_t height, int64_t* stride) {
+  auto* surface = static_cast<Surface*>(context);
+  try {
+    if (!surface->Create(static_cast<int32_t>(width), static_cast<int32_t>(height))) return nullptr;
+  } catch (...) {
+    return nullptr;  // runs inside the JPEG decode: nothing may escape
+  }
+  *stride = surface->Stride();
+  return surface->PixelAt(0, 0);
+}
+
 }  // namespace
 
 Surface* LoadSurfaceArchive_Dx(base::Archive* store, const char* name) {
@@ -24,9 +36,12 @@ Surface* LoadSurfaceArchive_Dx(base::Archive* store, const char* name) {
   return surface.release();
 }
 
+// The same pixels as LoadJpegMemory and LoadDib would give, decoded
+// straight into the surface: a picture is not converted twice.
 Surface* LoadPictureSurface(const uint8_t* data, size_t size) {
-  DibBlock dib = LoadJpegMemory(data, size);
-  return SurfaceFromDib(dib);
+  HeldSurface surface(CreateSurface(32));
+  if (!surface || !DecodeJpegRows(data, size, {BeginSurface, surface.get(), true})) return nullptr;
+  return surface.release();
 }
 
 Surface* SurfaceFromDib(const DibBlock& dib) {
