@@ -11,8 +11,8 @@
 
 #include <bit>
 #include <csetjmp>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/debug_out.h"
@@ -39,6 +39,7 @@ struct Decode {
   ErrorManager error;
   MemorySource source;
   const JpegRowTarget* target;
+  uint8_t* scratch;  // one decoded row for four-byte targets, freed by hand
 };
 
 void ReportMessage(const char* text) noexcept {
@@ -104,20 +105,22 @@ void InstallSource(Decode* d, const JOCTET* data, size_t size) {
   d->cinfo.src = &src.pub;
 }
 
-// Four-byte pixels come out of libjpeg as blue, green, red, 255: the last
-// byte is the transparency T, opaque.
-void MakeOpaque(uint8_t* row, uint32_t width) {
+// Copies blue, green, red, 255 quadruples as blue, green, red and T = 0
+// (opaque), two pixels a word where the word's top bytes are the T bytes.
+void CopyOpaque(const uint8_t* src, uint8_t* dst, uint32_t width) {
   size_t x = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Two pixels a word: the fourth byte of each is the word's top byte.
     for (; x + 2 <= width; x += 2) {
       uint64_t v;
-      std::memcpy(&v, row + 4 * x, 8);
+      std::memcpy(&v, src + 4 * x, 8);
       v &= 0x00FFFFFF00FFFFFFull;
-      std::memcpy(row + 4 * x, &v, 8);
+      std::memcpy(dst + 4 * x, &v, 8);
     }
   }
-  for (; x < width; ++x) row[4 * x + 3] = 0;
+  for (; x < width; ++x) {
+    std::memcpy(dst + 4 * x, src + 4 * x, 3);
+    dst[4 * x + 3] = 0;
+  }
 }
 
 // Reads the picture into the target's rows. Left by a jump on any libjpeg
@@ -143,10 +146,18 @@ bool ReadPicture(Decode* d) {
   int64_t stride = 0;
   uint8_t* const top = target.begin(target.context, width, height, &stride);
   if (!top) return false;
+  if (target.four_bytes) {
+    // A row at an address that is not a multiple of 16, so that libjpeg
+    // stores it through the cache (its aligned stores bypass it and the
+    // pass that sets T would wait for memory).
+    d->scratch = static_cast<uint8_t*>(std::malloc(size_t{width} * 4 + 16));
+    if (!d->scratch) return false;
+  }
   while (cinfo->output_scanline < height) {
-    JSAMPROW row = top + static_cast<int64_t>(cinfo->output_scanline) * stride;
+    uint8_t* dest = top + static_cast<int64_t>(cinfo->output_scanline) * stride;
+    JSAMPROW row = target.four_bytes ? d->scratch + 8 : dest;
     jpeg_read_scanlines(cinfo, &row, 1);
-    if (target.four_bytes) MakeOpaque(row, width);
+    if (target.four_bytes) CopyOpaque(row, dest, width);
   }
   jpeg_finish_decompress(cinfo);
   return true;
@@ -159,10 +170,12 @@ bool DecodeInto(Decode* d) {
   d->error.pub.output_message = OutputMessage;
   if (setjmp(d->error.recovery)) {
     jpeg_destroy_decompress(&d->cinfo);
+    std::free(d->scratch);
     return false;
   }
   const bool ok = ReadPicture(d);
   jpeg_destroy_decompress(&d->cinfo);
+  std::free(d->scratch);
   return ok;
 }
 
