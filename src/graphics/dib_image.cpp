@@ -6,7 +6,7 @@
 
 #include "base/archive/store.h"
 #include "base/utility.h"
-#include "graphics/png_decoder.h"
+#include "graphics/decoders/png_decoder.h"
 #include "platform/host_file.h"
 
 namespace vesqua::graphics {
@@ -122,8 +122,8 @@ int DibImage::Load(base::Archive* store, const char* name) {
   const uint8_t* p = data.get();
   if (size >= 2 && p[0] == 'B' && p[1] == 'M') return LoadBmp(p, size);
   if (size >= 4 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') {
-    std::vector<uint8_t> dib = LoadPngMemory(p, size);
-    return dib.empty() ? 0 : LoadDib(dib.data(), dib.size(), nullptr, 0);
+    DibBlock dib = LoadPngMemory(p, size);
+    return dib ? LoadDib(dib.data(), dib.size(), nullptr, 0) : 0;
   }
   return 0;
 }
