@@ -18,15 +18,6 @@
 namespace vesqua::tool {
 namespace {
 
-// Opens STORE: a folder becomes a folder store, a file an archive.
-base::Archive* OpenStore(const std::string& arg) {
-  std::string path = EngineText(arg);
-  if (platform::FolderExists(path)) return base::OpenArchiveFolder(path.c_str());
-  base::Archive* store = base::OpenArchive(path.c_str());
-  if (!store) PrintError("vesqua-tool: cannot open store '" + path + "'");
-  return store;
-}
-
 // Releases what the command holds however it ends.
 struct Held {
   base::Archive* store = nullptr;
@@ -124,7 +115,7 @@ graphics::Surface* LoadByExtension(base::Archive* store, const std::string& name
 
 int Decode(const std::vector<std::string>& args) {
   Held held;
-  held.store = OpenStore(args[0]);
+  held.store = OpenStoreArgument(args[0]);
   if (!held.store) return 1;
   const std::string name = EngineText(args[1]);
   held.surface = LoadByExtension(held.store, name);

@@ -18,14 +18,6 @@
 namespace vesqua::tool {
 namespace {
 
-base::Archive* OpenSoundStore(const std::string& arg) {
-  std::string path = EngineText(arg);
-  if (platform::FolderExists(path)) return base::OpenArchiveFolder(path.c_str());
-  base::Archive* store = base::OpenArchive(path.c_str());
-  if (!store) PrintError("vesqua-tool: cannot open store '" + path + "'");
-  return store;
-}
-
 // The sound system of one decode: the null device and a virtual clock, so
 // that the run does not depend on time; closed however the command ends.
 struct DecodeRun {
@@ -86,7 +78,7 @@ int Decode(const std::vector<std::string>& args) {
     }
   }
   DecodeRun run;
-  run.store = OpenSoundStore(args[0]);
+  run.store = OpenStoreArgument(args[0]);
   if (!run.store) return 1;
   sound::SoundHost host;
   host.device = "null";

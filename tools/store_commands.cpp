@@ -9,23 +9,8 @@
 namespace vesqua::tool {
 namespace {
 
-// Opens STORE: a folder becomes a folder store, a file an archive.
-base::Archive* OpenStore(const std::string& arg) {
-  std::string path = EngineText(arg);
-  if (platform::FolderExists(path)) return base::OpenArchiveFolder(path.c_str());
-  base::Archive* store = base::OpenArchive(path.c_str());
-  if (!store) PrintError("vesqua-tool: cannot open store '" + path + "'");
-  return store;
-}
-
-// Releases the store however the command ends.
-struct StoreHolder {
-  base::Archive* store;
-  ~StoreHolder() { base::ArchiveRelease(store); }
-};
-
 int Cat(const std::vector<std::string>& args) {
-  StoreHolder holder{OpenStore(args[0])};
+  StoreHolder holder{OpenStoreArgument(args[0])};
   if (!holder.store) return 1;
   uint32_t size = 0;
   void* data = base::LoadArchiveEntry(holder.store, EngineText(args[1]).c_str(), nullptr, 0, &size);
@@ -35,7 +20,7 @@ int Cat(const std::vector<std::string>& args) {
 }
 
 int Extract(const std::vector<std::string>& args) {
-  StoreHolder holder{OpenStore(args[0])};
+  StoreHolder holder{OpenStoreArgument(args[0])};
   if (!holder.store) return 1;
   return base::ArchiveExtract(holder.store, EngineText(args[1]).c_str(),
                               EngineText(args[2]).c_str());

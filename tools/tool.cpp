@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/exception_handle.h"
+#include "platform/host_file.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::tool {
@@ -29,6 +30,14 @@ std::string EngineText(const std::string& utf8) { return platform::Utf8ToCp932(u
 void PrintError(const std::string& cp932) {
   std::string utf8 = platform::Cp932ToUtf8(cp932);
   std::fprintf(stderr, "%s\n", utf8.c_str());
+}
+
+base::Archive* OpenStoreArgument(const std::string& arg) {
+  std::string path = EngineText(arg);
+  if (platform::FolderExists(path)) return base::OpenArchiveFolder(path.c_str());
+  base::Archive* store = base::OpenArchive(path.c_str());
+  if (!store) PrintError("vesqua-tool: cannot open store '" + path + "'");
+  return store;
 }
 
 int ToolMain(int argc, char** argv, std::span<const Command> commands) {

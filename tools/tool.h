@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/archive/store.h"
+
 namespace vesqua::tool {
 
 struct Command {
@@ -29,5 +31,15 @@ std::string EngineText(const std::string& utf8);
 
 // Writes CP932 text to stderr as UTF-8, followed by a line feed.
 void PrintError(const std::string& cp932);
+
+// Opens a STORE argument: a folder becomes a folder store, a file an archive
+// (OpenArchive). Null, with a message on stderr, when it cannot be opened.
+base::Archive* OpenStoreArgument(const std::string& arg);
+
+// Releases a store however a command ends.
+struct StoreHolder {
+  base::Archive* store = nullptr;
+  ~StoreHolder() { base::ArchiveRelease(store); }
+};
 
 }  // namespace vesqua::tool
