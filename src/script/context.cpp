@@ -4,6 +4,16 @@
 namespace vesqua::script {
 
 void ScriptContext::Reset() {
+  subsnap.owner = nullptr;
+  subsnap.held = false;
+  subsnap.frames.clear();
+  subsnap.Clear();
+  snap.Clear();
+  globals.Clear();
+  flags.Clear();
+  order.clear();
+  host = nullptr;
+  headless_host = HeadlessHost();
   FreeSymbolTables();
   script_store = nullptr;
   compiling = nullptr;

@@ -2,10 +2,16 @@
 // reset so that tests start from the same state.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/archive/archive.h"
+#include "script/headless_host.h"
+#include "script/script_flags.h"
+#include "script/snapshot.h"
 #include "script/symbol.h"
+#include "script/variables.h"
 
 namespace vesqua::script {
 
@@ -21,12 +27,32 @@ struct ScriptContext {
   std::unique_ptr<SymbolTable> identifiers;
   std::unique_ptr<SymbolTable> param_names;
 
-  // Frees the symbol tables and forgets the store and the interpreter.
+  // The host (not owned); null means the headless one below.
+  ScriptHost* host = nullptr;
+  HeadlessHost headless_host;
+
+  // Every variable whose name begins with "@".
+  VariableMap globals;
+  ScriptFlags flags;
+  Snapshot snap;
+  RollBackPoint subsnap;
+  // GETORDER's table, made by SYSTEM RANDOMORDER (at most 256 entries).
+  std::vector<int32_t> order;
+
+  ScriptHost& GetHost() { return host ? *host : headless_host; }
+
+  // Empties every table, frees the symbol tables and forgets the store,
+  // the host and the interpreters.
   void Reset();
 };
 
 // The process-wide script state (main thread only). Never destroyed, so
 // records freed at exit still find their tables.
 ScriptContext& Context();
+
+// The host of the context.
+inline ScriptHost& Host() {
+  return Context().GetHost();
+}
 
 }  // namespace vesqua::script

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "base/tree_list.h"
+#include "script/call_frame.h"
 #include "script/lexer.h"
 #include "script/script_command.h"
 #include "script/script_error.h"
 #include "script/symbol.h"
+#include "script/variables.h"
 
 namespace vesqua::script {
 
 // Kinds of the open-block stack.
 enum class BlockKind : uint16_t {
-  kIf = 1,     // two per IF: the end label, then the false-branch label
+  kIf = 1,  // two per IF: the end label, then the false-branch label
   kWhile,
   kInit,
   kMakeMenu,
@@ -65,6 +67,9 @@ class TextScript : public base::TreeList {
   // A new record for the parser, owned by the caller until appended; its
   // line is the lexer's current line. The game makes its own records.
   virtual ScriptCommand* CreateCommand();
+  // Runs records from `first`, each handed `argument` when it is a RETURN
+  // and none otherwise, until one answers none. Catches nothing.
+  virtual void ExecuteChain(ScriptCommand* first, ExprNode* argument);
   // The event hook; the base interpreter answers 0 to every code (so it
   // cannot include files).
   virtual intptr_t OnEvent(int code, intptr_t arg1, intptr_t arg2);
@@ -102,6 +107,19 @@ class TextScript : public base::TreeList {
   int32_t Line() const { return lexer_.Line(); }
   Lexer& GetLexer() { return lexer_; }
   const ScriptError2& LastError() const { return last_error_; }
+  void SetLastError(const ScriptError2& error) { last_error_ = error; }
+
+  // The variables whose names do not begin with "@".
+  VariableMap& Locals() { return locals_; }
+  // Call frames, the last one innermost.
+  std::vector<CallFrame>& Frames() { return frames_; }
+  // 0 for the outermost interpreter; one started by another has its
+  // starter's depth plus 1.
+  int32_t Depth() const { return depth_; }
+  void SetDepth(int32_t depth) { depth_ = depth; }
+  // Where a return to the roll-back point goes on; null when none.
+  ScriptCommand* ResumeCommand() const { return resume_; }
+  void SetResumeCommand(ScriptCommand* record) { resume_ = record; }
 
   // Parser state, reset by Compile.
   OpenBlocks& Blocks() { return blocks_; }
@@ -116,7 +134,11 @@ class TextScript : public base::TreeList {
   void RunParser();
 
   Lexer lexer_;
+  std::vector<CallFrame> frames_;
   ScriptError2 last_error_;
+  VariableMap locals_;
+  int32_t depth_ = 0;
+  ScriptCommand* resume_ = nullptr;
   OpenBlocks blocks_;
   int32_t label_counter_ = 0;
   // By name: the language's name hash is too weak (generated labels share
