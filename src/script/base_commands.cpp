@@ -10,7 +10,7 @@ using HandlerTable = std::array<CommandHandler, 256>;
 
 HandlerTable BuildTable() {
   HandlerTable table{};
-  for (auto family : {VariableCommands}) {
+  for (auto family : {VariableCommands, ControlCommands, HostCommands}) {
     for (const CommandRow& row : family()) table[row.code] = row.handler;
   }
   return table;

@@ -21,6 +21,10 @@ struct CommandRow {
 
 // Assignments, UNDEF, ARRAY and FLAG.
 std::span<const CommandRow> VariableCommands();
+// IF, WHILE, JUMP, EXIT, CALL, RETURN, SWITCH and CASE.
+std::span<const CommandRow> ControlCommands();
+// WAIT, CURSOR, MOUSE and HYPERJUMP: the commands the host carries out.
+std::span<const CommandRow> HostCommands();
 
 // The handler of a code; null for codes the base record passes over.
 CommandHandler FindBaseHandler(uint8_t code);

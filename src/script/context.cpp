@@ -4,6 +4,11 @@
 namespace vesqua::script {
 
 void ScriptContext::Reset() {
+  fibers.Reset();
+  forks.reset();
+  current = nullptr;
+  exit_request = 0;
+  exit_value = 0;
   subsnap.owner = nullptr;
   subsnap.held = false;
   subsnap.frames.clear();

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/archive/archive.h"
+#include "script/fiber_table.h"
 #include "script/headless_host.h"
 #include "script/script_flags.h"
 #include "script/snapshot.h"
@@ -38,6 +41,17 @@ struct ScriptContext {
   RollBackPoint subsnap;
   // GETORDER's table, made by SYSTEM RANDOMORDER (at most 256 entries).
   std::vector<int32_t> order;
+
+  // Set by EXIT (1) and SYSTEM SCREEN (2); read after the main script.
+  int32_t exit_request = 0;
+  // EXIT's code, or the value of a RETURN outside any CALL.
+  int32_t exit_value = 0;
+  // The interpreter whose Run runs now (not owned).
+  TextScript* current = nullptr;
+  // Threads started with a NAME, by name; made by the outermost Run and
+  // gone at its end (null outside it). The interpreters are the threads'.
+  std::unique_ptr<std::map<std::string, TextScript*>> forks;
+  FiberTable fibers;
 
   ScriptHost& GetHost() { return host ? *host : headless_host; }
 

@@ -7,6 +7,8 @@
 #include "base/utility.h"
 #include "platform/debug_out.h"
 #include "platform/host_file.h"
+#include "platform/shell_open.h"
+#include "script/fiber_table.h"
 
 namespace vesqua::script {
 namespace {
@@ -24,8 +26,9 @@ LocalTime HeadlessHost::Now() {
 }
 
 int HeadlessHost::WaitFrame() {
-  Tick();
-  return 1;
+  // Only the main fiber runs frames; every fiber passes the turn on.
+  if (!FiberCurrent()) Tick();
+  return FiberYield();
 }
 
 uint32_t HeadlessHost::WaitInputTime(uint32_t ms, int /*flags*/) {

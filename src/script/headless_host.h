@@ -19,7 +19,8 @@ class HeadlessHost : public ScriptHost {
   InputSnapshot Input() override { return {}; }
   bool KeyHeld(int /*key_code*/) override { return false; }
 
-  // Moves the clock one frame period on, then yields to the other fibers.
+  // On the main fiber the clock moves one frame period on; then the turn
+  // goes to the other fibers (FiberYield).
   int WaitFrame() override;
   // Frames pass until the time is up; with no limit (0) only one frame
   // passes, since no input can ever end the wait.

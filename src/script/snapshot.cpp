@@ -32,6 +32,8 @@ void ClearSnap() {
 void TakeSubSnap(TextScript* script) {
   ScriptContext& c = Context();
   RollBackPoint& point = c.subsnap;
+  // One roll-back point: an interpreter that held it has nothing to return to.
+  if (point.owner && point.owner != script) point.owner->SetResumeCommand(nullptr);
   point.variables.Clear();
   point.variables.CopyFrom(c.globals);
   if (script) point.variables.CopyFrom(script->Locals());

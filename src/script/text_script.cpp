@@ -28,7 +28,9 @@ TextScript::~TextScript() {
   }
 }
 
-ScriptCommand* TextScript::CreateCommand() { return new ScriptCommand(this, lexer_.Line()); }
+ScriptCommand* TextScript::CreateCommand() {
+  return new ScriptCommand(this, lexer_.Line());
+}
 
 void TextScript::ExecuteChain(ScriptCommand* first, ExprNode* argument) {
   for (ScriptCommand* record = first; record;) {
@@ -36,7 +38,9 @@ void TextScript::ExecuteChain(ScriptCommand* first, ExprNode* argument) {
   }
 }
 
-intptr_t TextScript::OnEvent(int /*code*/, intptr_t /*arg1*/, intptr_t /*arg2*/) { return 0; }
+intptr_t TextScript::OnEvent(int /*code*/, intptr_t /*arg1*/, intptr_t /*arg2*/) {
+  return 0;
+}
 
 void TextScript::ThrowError(const std::string& message) {
   throw ScriptError2(message, lexer_.Line());

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "base/tree_list.h"
+#include "platform/fiber.h"
 #include "script/call_frame.h"
 #include "script/lexer.h"
 #include "script/script_command.h"
@@ -67,6 +69,22 @@ class TextScript : public base::TreeList {
   // A new record for the parser, owned by the caller until appended; its
   // line is the lexer's current line. The game makes its own records.
   virtual ScriptCommand* CreateCommand();
+  // The full run of one interpreter from the label's record (null: the
+  // first record) with its INIT phase, requests and roll-backs. Answers a
+  // RunResult. At depth 0 it also owns the run state: GETORDER table, fork
+  // registry, exit request, search path and flags at the start; the FORK
+  // threads and the global variables at the end. A script error leaves as
+  // an ExceptionHandle naming the file and line; an orderly quit ends the
+  // outermost run with 0.
+  virtual int Run(const char* label);
+  // A thread's run: the INIT phase, then from the label, with roll-backs;
+  // results as Run (a reset or load request takes no SNAP snapshot here).
+  // Every ExceptionHandle passes.
+  virtual int RunWithInit(const char* label);
+  // A subroutine run from the label (null: the first record); a RETURN
+  // hands its value to `argument`. Answers 0 when the chain ended, 1 for a
+  // reset or kill request, 2 for a load request, 0 for any other.
+  virtual int Call(const char* label, ExprNode* argument);
   // Runs records from `first`, each handed `argument` when it is a RETURN
   // and none otherwise, until one answers none. Catches nothing.
   virtual void ExecuteChain(ScriptCommand* first, ExprNode* argument);
@@ -96,6 +114,18 @@ class TextScript : public base::TreeList {
   const std::vector<std::string>& PendingLabels() const { return pending_labels_; }
   // Every label, by name (for inspection).
   const std::unordered_map<std::string, LabelEntry>& Labels() const { return labels_; }
+
+  // Calls a label as a callback with a prepared argument list, which the
+  // call takes and frees: a frame {no return point, arguments} is pushed,
+  // and however the call ends the frame list is cut back to what it was.
+  int CallWithArgs(const char* label, ParamEntry* arguments, ExprNode* argument);
+
+  // Thread fields (FORK and KILL): labels upper-cased, none when empty.
+  std::optional<std::string>& StartLabel() { return start_label_; }
+  std::optional<std::string>& ContinueLabel() { return continue_label_; }
+  std::optional<std::string>& EndLabel() { return end_label_; }
+  platform::Fiber* ThreadFiber() const { return fiber_; }
+  void SetThreadFiber(platform::Fiber* fiber) { fiber_ = fiber; }
 
   // Raises ScriptError2 with the message at the lexer's current line.
   [[noreturn]] void ThrowError(const std::string& message);
@@ -132,6 +162,15 @@ class TextScript : public base::TreeList {
 
  private:
   void RunParser();
+  // The label's record ("0003" when it names none), or the first record.
+  ScriptCommand* StartRecord(const char* label);
+  void RunInitPhase();
+  void MainLoop(ScriptCommand* record, ExprNode* argument);
+  // Steps shared by Run and RunWithInit: start, requests, roll-backs.
+  int RunGuarded(const char* label, bool take_snap, bool quiet_quit);
+  // The "Runtime Error" trace line, then the ExceptionHandle.
+  [[noreturn]] void RaiseRuntimeError(const ScriptError2& error);
+  void EndOutermostRun();
 
   Lexer lexer_;
   std::vector<CallFrame> frames_;
@@ -139,6 +178,10 @@ class TextScript : public base::TreeList {
   VariableMap locals_;
   int32_t depth_ = 0;
   ScriptCommand* resume_ = nullptr;
+  std::optional<std::string> start_label_;
+  std::optional<std::string> continue_label_;
+  std::optional<std::string> end_label_;
+  platform::Fiber* fiber_ = nullptr;
   OpenBlocks blocks_;
   int32_t label_counter_ = 0;
   // By name: the language's name hash is too weak (generated labels share

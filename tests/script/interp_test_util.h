@@ -39,9 +39,12 @@ class FakeHost : public HeadlessHost {
   std::vector<std::string> history;
   std::vector<std::string> thread_errors;
   std::vector<std::pair<int, int>> pointer_moves;
-  // Runs at every frame before the yield (may throw a request).
+  // Runs at every frame of the main fiber before the yield (may throw a
+  // request); frames counts them.
   std::function<void(int frame)> on_frame;
   int frames = 0;
+  // The global variables as the outermost run left them.
+  std::string globals_at_end;
 
   InputSnapshot Input() override { return input; }
   bool KeyHeld(int code) override;
@@ -53,6 +56,23 @@ class FakeHost : public HeadlessHost {
   void AddScriptHistory(const std::string& name) override { history.push_back(name); }
   void ReportThreadError(const base::ExceptionHandle& error) override;
   void MovePointer(int x, int y) override { pointer_moves.emplace_back(x, y); }
+  void BeforeGlobalsCleared() override;
+};
+
+// An interpreter whose records also run a few game statements, enough to
+// drive the run loops: FORK and KILL (threads compiled from `files` or
+// from this script's own text), CALL with SRC (a nested interpreter) and
+// SYSTEM SNAP, RECOVER, SUBSNAP and SUBRECOVER.
+class TestScript : public MemoryScript {
+ public:
+  std::string text;  // compiled by Start; threads without SRC compile it too
+
+  ScriptCommand* CreateCommand() override;
+  // Compiles `text` as "test.txt".
+  void Start(const std::string& script_text);
+  // A new interpreter of the same family, compiled from a file or from
+  // this one's text; depth one more.
+  TestScript* Spawn(const std::string* src);
 };
 
 // Resets the script context around each test and installs a FakeHost.
