@@ -148,7 +148,8 @@ void TextScript::EndOutermostRun() {
     TextScript* thread = first->second;
     platform::Fiber* fiber = thread->ThreadFiber();
     uint64_t serial = context.fibers.Serial(fiber);
-    if (serial != 0) {
+    // With fibers off no thread can ever take its turn.
+    if (serial != 0 && context.fibers.CurrentSlot() >= 0) {
       FiberSetState(fiber, FiberTable::kKill);
       while (context.fibers.Serial(fiber) == serial) FiberYield();
     }

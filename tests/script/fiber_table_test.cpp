@@ -154,6 +154,16 @@ TEST_F(ThreadTest, AnErrorEndsOnlyItsThread) {
   EXPECT_EQ(host_.globals_at_end, "$@_LASTLABEL_=\"BAD\" %@DONE=1");
 }
 
+TEST_F(ThreadTest, AKillInsideANestedRunEndsTheThreadWithoutASnapshot) {
+  script.files["sub.txt"] = "$@LOG := $@LOG . \"s\"\nWHILE 1 {\nWAIT 16\n}\n";
+  EXPECT_EQ(RunText("$@LOG := \"\"\nFORK t NAME=\"t\"\nWAIT 16\nKILL NAME=\"t\" WAIT=1\n"
+                    "$@LOG := $@LOG . \"k\"\nEXIT 0\n"
+                    ":t\nCALL SRC=\"sub.txt\"\n$@LOG := $@LOG . \"never\"\n"),
+            kRunEnded);
+  EXPECT_EQ(host_.globals_at_end, "$@LOG=\"sk\" $@_LASTLABEL_=\"T\"");
+  EXPECT_EQ(Context().snap.variables.Count(), 0);
+}
+
 TEST_F(ThreadTest, ANamedThreadWithoutAFiberIsNeverRegistered) {
   // Fifteen fibers already take every slot.
   for (int i = 0; i < 15; ++i) ASSERT_NE(FiberCreate(&Waiter, 3), nullptr);

@@ -195,6 +195,25 @@ TEST_F(RunTest, EachRunPutsThePreviousCurrentInterpreterBack) {
   EXPECT_EQ(Context().current, nullptr);
 }
 
+TEST_F(RunTest, ACallbackLeavesNoFrameBehindHoweverItEnds) {
+  script.Start(
+      "EXIT 0\n:cb\n%@V := GETARGNUM(\"X\", 0)\nEXIT 1\n"
+      ":bad\n%@W := GETARGNUM(\"X\", 0) / 0\n:ok\nRETURN GETARGNUM(\"X\", 0) + 1\n");
+  auto arguments = [] { return new ParamEntry("X", MakeIntNode(5)); };
+  script.Frames().push_back(CallFrame{nullptr, nullptr});
+  // EXIT ends the chain without taking the frame.
+  EXPECT_EQ(script.CallWithArgs("CB", arguments(), nullptr), kRunEnded);
+  EXPECT_EQ(script.Frames().size(), 1u);
+  platform::ScopedDebugCapture capture;
+  EXPECT_THROW(script.CallWithArgs("BAD", arguments(), nullptr), base::ExceptionHandle);
+  EXPECT_EQ(script.Frames().size(), 1u);
+  ExprNode result;
+  EXPECT_EQ(script.CallWithArgs("OK", arguments(), &result), kRunEnded);
+  EXPECT_EQ(result.value.integer, 6);
+  EXPECT_EQ(script.Frames().size(), 1u);
+  EXPECT_EQ(test::DumpMap(Context().globals), "$@_LASTLABEL_=\"OK\" %@V=5");
+}
+
 // Counts the waits and their flags.
 class WaitHost : public test::FakeHost {
  public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -189,6 +190,21 @@ TEST(ScriptRun, HyperJumpRefusesOtherSchemes) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "%@A=1\r\n");
   EXPECT_NE(r.err.find("HYPERJUMP: refused 'file:///etc/passwd'"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRun, TheDemoScriptRuns) {
+  // The demo folder stands beside tests/ (tests/data need not exist).
+  std::filesystem::path root = std::filesystem::path(VESQUA_TEST_DATA).parent_path().parent_path();
+  CommandResult r = RunCommand(
+      {VESQUA_TOOL, "script", "run", (root / "demo/script/data/_language.txt").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* line :
+       {"%@FACT5=120\r\n", "%@FLAGS=101\r\n",
+        "$@DESCRIBED=\"\x83\x66\x83\x82\x83\x66\x83\x82\"\r\n", "%@SQUARES[3]=9\r\n",
+        "$@ITEM_NAME=\"\x82\xE8\x82\xF1\x82\xB2\"\r\n", "%@VERSION=1\r\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(r.out.find("SQUARES[4]"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "script/script_error.h"
 #include "script/snapshot.h"
 #include "script/text_script.h"
+#include "script/variable_dump.h"
 #include "test_support.h"
 
 namespace vesqua::script {
@@ -168,6 +169,18 @@ TEST_F(CompileTest, EveryScriptEndsWithReturnNamedByTrailingLabels) {
   EXPECT_EQ(script_.FindLabel("LAST"), script_.LastCommand()->Prev());
   EXPECT_EQ(script_.LastCommand()->code, 18);
   EXPECT_EQ(test::DumpMap(Context().globals), "$@_LASTLABEL_=\"LAST\"");
+}
+
+TEST_F(SnapshotTest, DumpGlobalVariablesWritesValueTxt) {
+  ASSERT_EQ(Execute("%@A := 1 : $@S := \"a\\nb\" : &@M{%K} := 1 : %L := 2\n"), "");
+  vesqua::test::TempDir dir;
+  std::string path = dir.Path("value.txt");
+  ASSERT_TRUE(DumpGlobalVariables(path.c_str()));
+  std::string text = vesqua::test::ReadHostFile(path);
+  EXPECT_EQ(text.size(), std::string("%@A=1\r\n$@S=\"a\r\nb\"\r\n").size());
+  EXPECT_NE(text.find("%@A=1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("$@S=\"a\r\nb\"\r\n"), std::string::npos);
+  EXPECT_FALSE(DumpGlobalVariables(dir.Path("no/such/folder/value.txt").c_str()));
 }
 
 TEST(ScriptMessages, SixteenNumberedTextsInCodePage932) {
