@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMaxRecords = 20000;
 constexpr int kMaxFrames = 2000;
-constexpr int kMaxValueDepth = 16;
+constexpr int kMaxNesting = 16;
 constexpr size_t kMaxText = 64 * 1024;
 constexpr size_t kMaxHeap = size_t{256} << 20;
 constexpr size_t kMaxInput = 2048;
@@ -32,7 +32,7 @@ constexpr size_t kMaxInput = 2048;
 struct Budget {
   int records = 0;
   int frames = 0;
-  int value_depth = 0;
+  int nesting = 0;
   size_t heap_start = 0;
 };
 
@@ -76,15 +76,13 @@ class BudgetCommand : public ScriptCommand {
       } catch (const ScriptError2&) {
       }
     }
-    // A record outside the list runs as a value, nested in an expression.
-    bool value = Owner() == nullptr;
-    if (value && ++g_budget->value_depth > kMaxValueDepth) Stop();
+    // Records run inside an expression ([command] values) nest on the
+    // native stack; a script recursing so is stopped here.
+    if (g_budget->nesting >= kMaxNesting) Stop();
+    ++g_budget->nesting;
     struct Leave {
-      bool value;
-      ~Leave() {
-        if (value) --g_budget->value_depth;
-      }
-    } leave{value};
+      ~Leave() { --g_budget->nesting; }
+    } leave;
     return ScriptCommand::Execute(argument);
   }
 };

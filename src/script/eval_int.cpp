@@ -9,6 +9,24 @@
 #include "script/text_script.h"
 
 namespace vesqua::script {
+namespace {
+
+// The operators whose right operand is evaluated first.
+int32_t Combine(int32_t code, int32_t a, int32_t b) {
+  switch (code) {
+    case kOpAdd: return WrapAdd(a, b);
+    case kOpSub: return WrapSub(a, b);
+    case kOpMul: return WrapMul(a, b);
+    case kOpEq: return a == b;
+    case kOpNe: return a != b;
+    case kOpGt: return a > b;
+    case kOpGe: return a >= b;
+    case kOpLt: return a < b;
+    default: return a <= b;
+  }
+}
+
+}  // namespace
 
 void ScriptCommand::RunCommandValue(ExprNode* node, ExprNode* result) {
   ScriptCommand* record = node->value.command;
@@ -53,61 +71,46 @@ int32_t ScriptCommand::EvalInt(ExprNode* node) {
 int32_t ScriptCommand::EvalOperator(ExprNode* node) {
   ExprNode* l = node->left;
   ExprNode* r = node->right;
-  switch (node->value.integer) {
-    // The right operand first, as the language always did.
-    case kOpAdd: {
+  int32_t code = node->value.integer;
+  switch (code) {
+    case kOpAdd:
+    case kOpSub:
+    case kOpMul:
+    case kOpEq:
+    case kOpNe:
+    case kOpGt:
+    case kOpGe:
+    case kOpLt:
+    case kOpLe: {
+      // The right operand first, as the language always did.
       int32_t b = EvalInt(r);
-      return WrapAdd(EvalInt(l), b);
-    }
-    case kOpSub: {
-      int32_t b = EvalInt(r);
-      return WrapSub(EvalInt(l), b);
-    }
-    case kOpMul: {
-      int32_t b = EvalInt(r);
-      return WrapMul(EvalInt(l), b);
+      return Combine(code, EvalInt(l), b);
     }
     case kOpDiv:
     case kOpMod: {
       int32_t a = EvalInt(l);
       int32_t b = EvalInt(r);
       if (b == 0) Fail("%s", ScriptMessageText(kMsgDivideByZero));
-      return node->value.integer == kOpDiv ? WrapDiv(a, b) : WrapMod(a, b);
+      return code == kOpDiv ? WrapDiv(a, b) : WrapMod(a, b);
     }
     case kOpNeg: return WrapNeg(EvalInt(l));
-    case kOpEq: {
-      int32_t b = EvalInt(r);
-      return EvalInt(l) == b;
-    }
-    case kOpNe: {
-      int32_t b = EvalInt(r);
-      return EvalInt(l) != b;
-    }
-    case kOpGt: {
-      int32_t b = EvalInt(r);
-      return EvalInt(l) > b;
-    }
-    case kOpGe: {
-      int32_t b = EvalInt(r);
-      return EvalInt(l) >= b;
-    }
-    case kOpLt: {
-      int32_t b = EvalInt(r);
-      return EvalInt(l) < b;
-    }
-    case kOpLe: {
-      int32_t b = EvalInt(r);
-      return EvalInt(l) <= b;
-    }
     case kOpStrEq:
     case kOpStrNe: {
       std::string a = EvalToString(l);
       bool equal = EqualNoCase(a, EvalToString(r));
-      return node->value.integer == kOpStrEq ? equal : !equal;
+      return code == kOpStrEq ? equal : !equal;
     }
     case kOpAnd: return EvalInt(l) != 0 && EvalInt(r) != 0;
     case kOpOr: return EvalInt(l) != 0 || EvalInt(r) != 0;
     case kOpNot: return EvalInt(l) == 0;
+    default: return EvalIntFunction(node);
+  }
+}
+
+int32_t ScriptCommand::EvalIntFunction(ExprNode* node) {
+  ExprNode* l = node->left;
+  ExprNode* r = node->right;
+  switch (node->value.integer) {
     case kOpFlag: return TestScriptFlag(EvalInt(l));
     case kOpRandom: {
       // A zero modulus gives 0 rather than stopping the script.

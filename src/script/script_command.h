@@ -94,6 +94,7 @@ class ScriptCommand : public base::TreeListNode {
 
  private:
   int32_t EvalOperator(ExprNode* node);
+  int32_t EvalIntFunction(ExprNode* node);
   std::string EvalStringOperator(ExprNode* node);
   // Runs a [command] value; answers the node that received its result.
   void RunCommandValue(ExprNode* node, ExprNode* result);
