@@ -25,8 +25,8 @@ namespace {
 constexpr int kMaxRecords = 20000;
 constexpr int kMaxFrames = 2000;
 constexpr int kMaxNesting = 16;
-constexpr size_t kMaxText = 64 * 1024;
-constexpr size_t kMaxHeap = size_t{256} << 20;
+constexpr size_t kMaxText = 16 * 1024;
+constexpr size_t kMaxHeap = size_t{64} << 20;
 constexpr size_t kMaxInput = 2048;
 
 struct Budget {
@@ -38,8 +38,10 @@ struct Budget {
 
 Budget* g_budget = nullptr;
 
+// Ends the run: a roll-back request without a roll-back point (the base
+// interpreter makes none) ends it at once, without copying the globals.
 [[noreturn]] void Stop() {
-  throw ScriptException{kRequestReset};
+  throw ScriptException{kRequestRollBack};
 }
 
 size_t HeapBytes() {
