@@ -2,10 +2,19 @@
 // reset so that tests start from the same state.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/archive/archive.h"
+#include "script/fiber_table.h"
+#include "script/headless_host.h"
+#include "script/script_flags.h"
+#include "script/snapshot.h"
 #include "script/symbol.h"
+#include "script/variables.h"
 
 namespace vesqua::script {
 
@@ -21,12 +30,43 @@ struct ScriptContext {
   std::unique_ptr<SymbolTable> identifiers;
   std::unique_ptr<SymbolTable> param_names;
 
-  // Frees the symbol tables and forgets the store and the interpreter.
+  // The host (not owned); null means the headless one below.
+  ScriptHost* host = nullptr;
+  HeadlessHost headless_host;
+
+  // Every variable whose name begins with "@".
+  VariableMap globals;
+  ScriptFlags flags;
+  Snapshot snap;
+  RollBackPoint subsnap;
+  // GETORDER's table, made by SYSTEM RANDOMORDER (at most 256 entries).
+  std::vector<int32_t> order;
+
+  // Set by EXIT (1) and SYSTEM SCREEN (2); read after the main script.
+  int32_t exit_request = 0;
+  // EXIT's code, or the value of a RETURN outside any CALL.
+  int32_t exit_value = 0;
+  // The interpreter whose Run runs now (not owned).
+  TextScript* current = nullptr;
+  // Threads started with a NAME, by name; made by the outermost Run and
+  // gone at its end (null outside it). The interpreters are the threads'.
+  std::unique_ptr<std::map<std::string, TextScript*>> forks;
+  FiberTable fibers;
+
+  ScriptHost& GetHost() { return host ? *host : headless_host; }
+
+  // Empties every table, frees the symbol tables and forgets the store,
+  // the host and the interpreters.
   void Reset();
 };
 
 // The process-wide script state (main thread only). Never destroyed, so
 // records freed at exit still find their tables.
 ScriptContext& Context();
+
+// The host of the context.
+inline ScriptHost& Host() {
+  return Context().GetHost();
+}
 
 }  // namespace vesqua::script

@@ -79,6 +79,16 @@ void Lexer::Start(std::string_view text, const char* file_name) {
   SetText(text);
 }
 
+void Lexer::ClearIncludes() {
+  includes_.clear();
+  if (owned_) {
+    int32_t line = line_;
+    SetText({});
+    owned_.reset();
+    line_ = line;
+  }
+}
+
 void Lexer::Fail(const std::string& message) { throw ScriptError2(message, line_); }
 
 int Lexer::ReadRaw() {

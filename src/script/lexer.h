@@ -50,8 +50,9 @@ class Lexer {
   const std::string& FileName() const { return file_name_; }
   int32_t Line() const { return line_; }
   size_t IncludeDepth() const { return includes_.size(); }
-  // Drops every include frame and its text (after a failed compile).
-  void ClearIncludes() { includes_.clear(); }
+  // Drops every include frame and every included text, the one being read
+  // included (after a failed compile); the file name stays for reports.
+  void ClearIncludes();
 
   // Reader operations. GetChar answers the next byte with CR LF and lone CR
   // read as LF and ';' comments dropped, 0 at the end of the text (and on

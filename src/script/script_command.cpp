@@ -14,12 +14,6 @@ ScriptCommand::~ScriptCommand() {
   arguments = nullptr;
 }
 
-ScriptCommand* ScriptCommand::Execute(ExprNode* /*argument*/) {
-  // The language's commands come with the run loops; until then a record
-  // just passes on to the next one.
-  return NextCommand();
-}
-
 ParamEntry* ScriptCommand::AddParam(const char* name, ExprNode* value) {
   ParamEntry* entry;
   try {

@@ -15,6 +15,12 @@ namespace vesqua::script {
 TextScript::TextScript() : lexer_(this) {}
 
 TextScript::~TextScript() {
+  // A roll-back point taken here has nowhere to return to any more.
+  ScriptContext& context = Context();
+  if (context.subsnap.owner == this) {
+    context.subsnap.owner = nullptr;
+    context.subsnap.frames.clear();
+  }
   // Records go first, while the rest of the interpreter still stands.
   while (base::TreeListNode* node = First()) {
     Remove(node);
@@ -22,9 +28,19 @@ TextScript::~TextScript() {
   }
 }
 
-ScriptCommand* TextScript::CreateCommand() { return new ScriptCommand(this, lexer_.Line()); }
+ScriptCommand* TextScript::CreateCommand() {
+  return new ScriptCommand(this, lexer_.Line());
+}
 
-intptr_t TextScript::OnEvent(int /*code*/, intptr_t /*arg1*/, intptr_t /*arg2*/) { return 0; }
+void TextScript::ExecuteChain(ScriptCommand* first, ExprNode* argument) {
+  for (ScriptCommand* record = first; record;) {
+    record = record->Execute(record->code == kCmdReturn ? argument : nullptr);
+  }
+}
+
+intptr_t TextScript::OnEvent(int /*code*/, intptr_t /*arg1*/, intptr_t /*arg2*/) {
+  return 0;
+}
 
 void TextScript::ThrowError(const std::string& message) {
   throw ScriptError2(message, lexer_.Line());

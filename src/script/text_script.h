@@ -4,22 +4,26 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "base/tree_list.h"
+#include "platform/fiber.h"
+#include "script/call_frame.h"
 #include "script/lexer.h"
 #include "script/script_command.h"
 #include "script/script_error.h"
 #include "script/symbol.h"
+#include "script/variables.h"
 
 namespace vesqua::script {
 
 // Kinds of the open-block stack.
 enum class BlockKind : uint16_t {
-  kIf = 1,     // two per IF: the end label, then the false-branch label
+  kIf = 1,  // two per IF: the end label, then the false-branch label
   kWhile,
   kInit,
   kMakeMenu,
@@ -65,6 +69,25 @@ class TextScript : public base::TreeList {
   // A new record for the parser, owned by the caller until appended; its
   // line is the lexer's current line. The game makes its own records.
   virtual ScriptCommand* CreateCommand();
+  // The full run of one interpreter from the label's record (null: the
+  // first record) with its INIT phase, requests and roll-backs. Answers a
+  // RunResult. At depth 0 it also owns the run state: GETORDER table, fork
+  // registry, exit request, search path and flags at the start; the FORK
+  // threads and the global variables at the end. A script error leaves as
+  // an ExceptionHandle naming the file and line; an orderly quit ends the
+  // outermost run with 0.
+  virtual int Run(const char* label);
+  // A thread's run: the INIT phase, then from the label, with roll-backs;
+  // results as Run (a reset or load request takes no SNAP snapshot here).
+  // Every ExceptionHandle passes.
+  virtual int RunWithInit(const char* label);
+  // A subroutine run from the label (null: the first record); a RETURN
+  // hands its value to `argument`. Answers 0 when the chain ended, 1 for a
+  // reset or kill request, 2 for a load request, 0 for any other.
+  virtual int Call(const char* label, ExprNode* argument);
+  // Runs records from `first`, each handed `argument` when it is a RETURN
+  // and none otherwise, until one answers none. Catches nothing.
+  virtual void ExecuteChain(ScriptCommand* first, ExprNode* argument);
   // The event hook; the base interpreter answers 0 to every code (so it
   // cannot include files).
   virtual intptr_t OnEvent(int code, intptr_t arg1, intptr_t arg2);
@@ -92,6 +115,18 @@ class TextScript : public base::TreeList {
   // Every label, by name (for inspection).
   const std::unordered_map<std::string, LabelEntry>& Labels() const { return labels_; }
 
+  // Calls a label as a callback with a prepared argument list, which the
+  // call takes and frees: a frame {no return point, arguments} is pushed,
+  // and however the call ends the frame list is cut back to what it was.
+  int CallWithArgs(const char* label, ParamEntry* arguments, ExprNode* argument);
+
+  // Thread fields (FORK and KILL): labels upper-cased, none when empty.
+  std::optional<std::string>& StartLabel() { return start_label_; }
+  std::optional<std::string>& ContinueLabel() { return continue_label_; }
+  std::optional<std::string>& EndLabel() { return end_label_; }
+  platform::Fiber* ThreadFiber() const { return fiber_; }
+  void SetThreadFiber(platform::Fiber* fiber) { fiber_ = fiber; }
+
   // Raises ScriptError2 with the message at the lexer's current line.
   [[noreturn]] void ThrowError(const std::string& message);
 
@@ -102,6 +137,19 @@ class TextScript : public base::TreeList {
   int32_t Line() const { return lexer_.Line(); }
   Lexer& GetLexer() { return lexer_; }
   const ScriptError2& LastError() const { return last_error_; }
+  void SetLastError(const ScriptError2& error) { last_error_ = error; }
+
+  // The variables whose names do not begin with "@".
+  VariableMap& Locals() { return locals_; }
+  // Call frames, the last one innermost.
+  std::vector<CallFrame>& Frames() { return frames_; }
+  // 0 for the outermost interpreter; one started by another has its
+  // starter's depth plus 1.
+  int32_t Depth() const { return depth_; }
+  void SetDepth(int32_t depth) { depth_ = depth; }
+  // Where a return to the roll-back point goes on; null when none.
+  ScriptCommand* ResumeCommand() const { return resume_; }
+  void SetResumeCommand(ScriptCommand* record) { resume_ = record; }
 
   // Parser state, reset by Compile.
   OpenBlocks& Blocks() { return blocks_; }
@@ -114,9 +162,26 @@ class TextScript : public base::TreeList {
 
  private:
   void RunParser();
+  // The label's record ("0003" when it names none), or the first record.
+  ScriptCommand* StartRecord(const char* label);
+  void RunInitPhase();
+  void MainLoop(ScriptCommand* record, ExprNode* argument);
+  // Steps shared by Run and RunWithInit: start, requests, roll-backs.
+  int RunGuarded(const char* label, bool take_snap, bool quiet_quit);
+  // The "Runtime Error" trace line, then the ExceptionHandle.
+  [[noreturn]] void RaiseRuntimeError(const ScriptError2& error);
+  void EndOutermostRun();
 
   Lexer lexer_;
+  std::vector<CallFrame> frames_;
   ScriptError2 last_error_;
+  VariableMap locals_;
+  int32_t depth_ = 0;
+  ScriptCommand* resume_ = nullptr;
+  std::optional<std::string> start_label_;
+  std::optional<std::string> continue_label_;
+  std::optional<std::string> end_label_;
+  platform::Fiber* fiber_ = nullptr;
   OpenBlocks blocks_;
   int32_t label_counter_ = 0;
   // By name: the language's name hash is too weak (generated labels share
