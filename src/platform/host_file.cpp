@@ -143,16 +143,6 @@ std::vector<std::string> SplitEnginePath(std::string_view path, bool* absolute) 
   return parts;
 }
 
-std::string FoldAsciiCase(std::string_view cp932) {
-  std::string out(cp932);
-  for (size_t i = 0; i < out.size();) {
-    size_t n = Cp932CharLength(out, i);
-    if (n == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    i += n;
-  }
-  return out;
-}
-
 std::optional<std::string> FindHostPath(std::string_view engine_path, PathKind kind) {
   std::string last;
   auto folder = ResolveParent(engine_path, &last);

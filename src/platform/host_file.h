@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_codec.h"
+
 namespace vesqua::platform {
 
 // Splits an engine path into its components. Empty components (doubled or
@@ -21,10 +23,6 @@ std::vector<std::string> SplitEnginePath(std::string_view path, bool* absolute =
 // True for '\' or '/' at text[i] when that byte is not the trail byte of a
 // double-byte character (the caller walks character by character).
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Upper-cases ASCII letters, leaving both bytes of double-byte characters as
-// they are (their trail bytes may look like ASCII letters).
-std::string FoldAsciiCase(std::string_view cp932);
 
 enum class PathKind { kFile, kFolder, kAny };
 

@@ -69,6 +69,34 @@ std::string Utf8ToCp932(std::string_view utf8) {
   });
 }
 
+namespace {
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string FoldAsciiCase(std::string_view cp932) {
+  std::string out(cp932);
+  for (size_t i = 0; i < out.size();) {
+    size_t n = Cp932CharLength(out, i);
+    if (n == 1) out[i] = AsciiUpper(out[i]);
+    i += n;
+  }
+  return out;
+}
+
+bool Cp932EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    size_t n = Cp932CharLength(a, i);
+    if (n == 2) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
 size_t Cp932CutLength(std::string_view text, size_t max_bytes) {
   size_t i = 0;
   while (i < text.size()) {

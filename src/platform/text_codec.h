@@ -19,6 +19,14 @@ inline size_t Cp932CharLength(std::string_view text, size_t i) {
   return (IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
 }
 
+// Upper-cases ASCII letters, leaving both bytes of double-byte characters as
+// they are (their trail bytes may look like ASCII letters).
+std::string FoldAsciiCase(std::string_view cp932);
+
+// Equality ignoring ASCII letter case; double-byte characters must match
+// exactly, so different Japanese texts never compare equal.
+bool Cp932EqualNoCase(std::string_view a, std::string_view b);
+
 // Converts CP932 bytes to UTF-8. A byte or pair that has no Unicode mapping
 // becomes "?" (a pair is never split into two replacements).
 std::string Cp932ToUtf8(std::string_view cp932);

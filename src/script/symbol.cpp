@@ -8,12 +8,6 @@
 #include "script/context.h"
 
 namespace vesqua::script {
-namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
 uint32_t HashName(std::string_view text) {
   uint32_t h = 0;
   for (char c : text) {
@@ -30,30 +24,6 @@ char* StrDup(const char* text) {
   if (!copy) throw std::bad_alloc();
   std::memcpy(copy, text, n);
   return copy;
-}
-
-std::string UpperName(std::string_view text) {
-  std::string out(text);
-  for (size_t i = 0; i < out.size();) {
-    size_t n = platform::Cp932CharLength(out, i);
-    if (n == 1) out[i] = AsciiUpper(out[i]);
-    i += n;
-  }
-  return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size();) {
-    size_t n = platform::Cp932CharLength(a, i);
-    if (n == 2) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-      return false;
-    }
-    i += n;
-  }
-  return true;
 }
 
 base::FixedPool& SymbolRecordPool() {

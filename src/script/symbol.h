@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/fixed_pool.h"
+#include "platform/text_codec.h"
 
 namespace vesqua::script {
 
@@ -37,10 +38,12 @@ char* StrDup(const char* text);
 
 // Upper-cases ASCII letters, stepping over double-byte characters so a
 // trail byte is never changed.
-std::string UpperName(std::string_view text);
+inline std::string UpperName(std::string_view text) { return platform::FoldAsciiCase(text); }
 // True when the texts are equal with ASCII letters taken without case; a
 // double-byte character must match exactly (its trail byte is not folded).
-bool EqualNoCase(std::string_view a, std::string_view b);
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  return platform::Cp932EqualNoCase(a, b);
+}
 
 class SymbolTable;
 

@@ -34,17 +34,7 @@ bool SafFixedNameEquals(std::string_view name, const uint8_t* field, size_t widt
 }
 
 bool SafNameEquals(std::string_view name, std::string_view stored) {
-  if (name.size() != stored.size()) return false;
-  for (size_t i = 0; i < name.size();) {
-    size_t n = platform::Cp932CharLength(name, i);
-    if (n == 2) {
-      if (name[i] != stored[i] || name[i + 1] != stored[i + 1]) return false;
-    } else if (Fold(static_cast<uint8_t>(name[i])) != Fold(static_cast<uint8_t>(stored[i]))) {
-      return false;
-    }
-    i += n;
-  }
-  return true;
+  return platform::Cp932EqualNoCase(name, stored);
 }
 
 }  // namespace vesqua::base

@@ -35,7 +35,7 @@ void DEFELEM::FreeChildren() {
 }
 
 bool DEFELEM::SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && platform::FoldAsciiCase(a) == platform::FoldAsciiCase(b);
+  return platform::Cp932EqualNoCase(a, b);
 }
 
 void DEFELEM::Append(DEFELEM* child) {
