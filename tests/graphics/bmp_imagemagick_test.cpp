@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoder_compare.h"
 #include "dib_builder.h"
 #include "graphics/packed_dib.h"
 #include "graphics/surface32.h"
@@ -30,19 +31,6 @@ std::string MagickRgba(const std::string& path) {
   vesqua::test::CommandResult r = RunCommand({"convert", path, "-depth", "8", "rgba:-"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
-}
-
-// Our surface's pixels in the same form (alpha = 255 - T).
-std::string OurRgba(Surface& s) {
-  std::string out;
-  for (int32_t y = 0; y < s.Bounds().bottom; ++y) {
-    for (int32_t x = 0; x < s.Bounds().right; ++x) {
-      const uint8_t* p = s.PixelAt(x, y);
-      out += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
-              static_cast<char>(255 - p[3])};
-    }
-  }
-  return out;
 }
 
 uint8_t Expand5(uint8_t magick) {
@@ -169,7 +157,7 @@ void KeepPictures(const std::string& what, int32_t width, int32_t height, const 
 // scaling (c x 255 / 31) is mapped to the engine's (c x 8 + (c & 7)).
 void ExpectSamePixels(Surface& ours, const std::string& magick, bool sixteen_bit,
                       const std::string& what) {
-  std::string got = OurRgba(ours);
+  std::string got = test::SurfaceRgba(ours);
   ASSERT_EQ(got.size(), magick.size()) << what;
   std::string want = magick;
   for (size_t i = 0; i < want.size(); ++i) {
@@ -274,7 +262,7 @@ TEST_F(BmpMagick, ItReadsOurBmpFilesExactly) {
   ASSERT_EQ(surface.SaveBmp(path.c_str()), 1);
   vesqua::test::CommandResult r = RunCommand({"identify", "-format", "%m %w %h", path});
   EXPECT_EQ(r.out, "BMP3 5 3");  // a 40-byte header
-  std::string expect = OurRgba(surface);
+  std::string expect = test::SurfaceRgba(surface);
   for (size_t i = 3; i < expect.size(); i += 4) expect[i] = static_cast<char>(255);
   EXPECT_EQ(MagickRgba(path), expect);
 }

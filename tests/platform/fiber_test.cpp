@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "test_support.h"
+
 namespace vesqua::platform {
 namespace {
 
@@ -97,15 +99,6 @@ TEST(Fiber, ExceptionsStayInTheirFiber) {
   EXPECT_EQ(t.caught, "inside");
 }
 
-// The guard region of the fiber being tested, for the signal handler.
-const char* g_guard_low = nullptr;
-const char* g_guard_high = nullptr;
-
-void OnSegv(int, siginfo_t* info, void*) {
-  const char* at = static_cast<const char*>(info->si_addr);
-  _exit(at >= g_guard_low && at < g_guard_high ? 42 : 43);
-}
-
 int Recurse(int depth) {
   if (depth == INT32_MAX) return 0;  // never: the guard stops it first
   volatile char frame[512];
@@ -127,22 +120,13 @@ void DeepEntry(void* data) {
 // Runs a fiber that recurses without end; answers through the exit code
 // whether the fault hit the guard region (42).
 void OverflowInAFiber() {
-  static char alternate[64 * 1024];
-  stack_t ss{};
-  ss.ss_sp = alternate;
-  ss.ss_size = sizeof alternate;
-  sigaltstack(&ss, nullptr);
-  struct sigaction action {};
-  action.sa_sigaction = &OnSegv;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigaction(SIGSEGV, &action, nullptr);
+  vesqua::test::ExitOnGuardFault();
   std::unique_ptr<Fiber> main = Fiber::ForThread();
   Deep d;
   d.main = main.get();
   std::unique_ptr<Fiber> fiber = Fiber::Create(&DeepEntry, &d);
   d.self = fiber.get();
-  g_guard_low = static_cast<const char*>(fiber->GuardPage());
-  g_guard_high = g_guard_low + fiber->GuardSize();
+  vesqua::test::SetGuardRegion(fiber->GuardPage(), fiber->GuardSize());
   Fiber::Switch(*main, *fiber);
   _exit(0);
 }

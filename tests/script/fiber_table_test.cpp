@@ -15,6 +15,7 @@
 #include "script/script_exception.h"
 #include "script/script_thread.h"
 #include "script/text_script.h"
+#include "test_support.h"
 
 namespace vesqua::script {
 namespace {
@@ -183,33 +184,16 @@ TEST_F(ThreadTest, TheEndOfRunWaitDropsEntriesWithoutAFiber) {
   EXPECT_EQ(host_.globals_at_end, "%@A=1");
 }
 
-// The stack guard of the thread under test, for the signal handler.
-const char* g_guard_low = nullptr;
-const char* g_guard_high = nullptr;
-
-void OnSegv(int, siginfo_t* info, void*) {
-  const char* at = static_cast<const char*>(info->si_addr);
-  _exit(at >= g_guard_low && at < g_guard_high ? 42 : 43);
-}
-
 // A thread whose script calls itself as a value without end; exits 42 when
 // the fault is in its stack guard.
 void RecurseInAThread() {
-  static char alternate[64 * 1024];
-  stack_t ss{};
-  ss.ss_sp = alternate;
-  ss.ss_size = sizeof alternate;
-  sigaltstack(&ss, nullptr);
-  struct sigaction action {};
-  action.sa_sigaction = &OnSegv;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigaction(SIGSEGV, &action, nullptr);
+  vesqua::test::ExitOnGuardFault();
   Context().forks = std::make_unique<std::map<std::string, TextScript*>>();
   auto* thread = new test::TestScript;
   thread->Start(":r\n%A := [CALL r]\n");
   if (!StartScriptThread(thread, nullptr)) _exit(44);
-  g_guard_low = static_cast<const char*>(thread->ThreadFiber()->GuardPage());
-  g_guard_high = g_guard_low + thread->ThreadFiber()->GuardSize();
+  vesqua::test::SetGuardRegion(thread->ThreadFiber()->GuardPage(),
+                               thread->ThreadFiber()->GuardSize());
   FiberYield();
   _exit(0);
 }

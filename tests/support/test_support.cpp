@@ -126,6 +126,36 @@ int RunWithFileSizeLimit(size_t max_bytes, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// Read by the signal handler of the guard death tests.
+const char* g_guard_low = nullptr;
+const char* g_guard_high = nullptr;
+
+void OnGuardFault(int, siginfo_t* info, void*) {
+  const char* at = static_cast<const char*>(info->si_addr);
+  _exit(at >= g_guard_low && at < g_guard_high ? 42 : 43);
+}
+
+}  // namespace
+
+void ExitOnGuardFault() {
+  static char alternate[64 * 1024];
+  stack_t ss{};
+  ss.ss_sp = alternate;
+  ss.ss_size = sizeof alternate;
+  sigaltstack(&ss, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = &OnGuardFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigaction(SIGSEGV, &action, nullptr);
+}
+
+void SetGuardRegion(const void* low, size_t size) {
+  g_guard_low = static_cast<const char*>(low);
+  g_guard_high = g_guard_low + size;
+}
+
 bool HaveProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "");

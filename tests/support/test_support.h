@@ -46,6 +46,13 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 // the child's result, or -1 when it crashed.
 int RunWithFileSizeLimit(size_t max_bytes, const std::function<int()>& body);
 
+// For a death test about to overflow a guarded stack: installs a SIGSEGV
+// handler on an alternate stack that ends the process with 42 when the
+// fault address lies in the guard region [low, low + size), else 43. The
+// region may be set after installing (a fiber's guard is known only later).
+void ExitOnGuardFault();
+void SetGuardRegion(const void* low, size_t size);
+
 // True when a program is on PATH.
 bool HaveProgram(const std::string& name);
 
