@@ -93,12 +93,9 @@ int Decode(const std::vector<std::string>& args) {
   }
   // The output takes the channel's rate and channels, so that equal rates
   // pass the samples through unchanged.
-  platform::WaveFormat format = sound::GetChannel(channel)->format;
-  format.format_tag = platform::kWaveFormatPcm;
-  format.bits_per_sample = 16;
-  format.block_align = static_cast<uint16_t>(2 * format.channels);
-  format.avg_bytes_per_sec = format.samples_per_sec * format.block_align;
-  format.extra_size = 0;
+  const platform::WaveFormat& channel_format = sound::GetChannel(channel)->format;
+  const platform::WaveFormat format =
+      platform::PcmFormat(channel_format.samples_per_sec, channel_format.channels, 16);
   auto* device = static_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
   std::unique_ptr<platform::SoundBuffer> output;
   if (device->CreatePrimaryBuffer(&output) != platform::kSoundOk ||

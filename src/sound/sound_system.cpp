@@ -75,13 +75,8 @@ int32_t SoundInit(const SoundSettings& settings, const SoundHost& host) {
   if (r != platform::kSoundOk) return FailInit("SetCooperativeLevel", r);
   r = s.device->CreatePrimaryBuffer(&s.primary);
   if (r != platform::kSoundOk) return FailInit("CreatePrimaryBuffer", r);
-  platform::WaveFormat format;
-  format.format_tag = platform::kWaveFormatPcm;
-  format.channels = static_cast<uint16_t>(params.channels);
-  format.samples_per_sec = params.sample_rate;
-  format.bits_per_sample = static_cast<uint16_t>(params.bits_per_sample);
-  format.block_align = static_cast<uint16_t>(params.bits_per_sample / 8 * params.channels);
-  format.avg_bytes_per_sec = params.sample_rate * format.block_align;
+  const platform::WaveFormat format =
+      platform::PcmFormat(params.sample_rate, params.channels, params.bits_per_sample);
   r = s.primary->SetFormat(format);
   if (r != platform::kSoundOk) return FailInit("SetPrimaryFormat", r);
 

@@ -13,14 +13,7 @@ namespace vesqua::platform {
 namespace {
 
 WaveFormat Pcm(uint32_t rate, int channels, int bits) {
-  WaveFormat f;
-  f.format_tag = kWaveFormatPcm;
-  f.channels = static_cast<uint16_t>(channels);
-  f.samples_per_sec = rate;
-  f.bits_per_sample = static_cast<uint16_t>(bits);
-  f.block_align = static_cast<uint16_t>(channels * bits / 8);
-  f.avg_bytes_per_sec = rate * f.block_align;
-  return f;
+  return PcmFormat(rate, channels, bits);
 }
 
 class MixerTest : public testing::Test {

@@ -99,4 +99,15 @@ std::string DumpMap(const VariableMap& map);
 // Kind and name of every record, in map order: "%A", "$B", "%C[]", "&M{}".
 std::vector<std::string> MapOrder(const VariableMap& map);
 
+// The name hash computed here on its own, independently of the engine's:
+// rotate left by one, add the byte times 0x12345678, modulo 2^32.
+inline uint32_t ReferenceHash(const std::string& name) {
+  uint64_t h = 0;
+  for (unsigned char c : name) {
+    h = ((h << 1) | (h >> 31)) & 0xFFFFFFFFu;
+    h = (h + uint64_t{c} * 0x12345678u) & 0xFFFFFFFFu;
+  }
+  return static_cast<uint32_t>(h);
+}
+
 }  // namespace vesqua::script::test

@@ -8,11 +8,14 @@
 #include <string>
 #include <tuple>
 
+#include "interp_test_util.h"
+#include "interp_test_util.h"
 #include "test_support.h"
 
 namespace vesqua::script {
 namespace {
 
+using test::ReferenceHash;
 using vesqua::test::CommandResult;
 using vesqua::test::RunCommand;
 using vesqua::test::TempDir;
@@ -107,15 +110,6 @@ const RunCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRunTable, ::testing::ValuesIn(kCases));
-
-uint32_t ReferenceHash(const std::string& name) {
-  uint64_t h = 0;
-  for (unsigned char c : name) {
-    h = ((h << 1) | (h >> 31)) & 0xFFFFFFFFu;
-    h = (h + uint64_t{c} * 0x12345678u) & 0xFFFFFFFFu;
-  }
-  return static_cast<uint32_t>(h);
-}
 
 TEST(ScriptRun, DumpIsValueTxtInMapOrder) {
   CommandResult r =

@@ -21,16 +21,7 @@
 namespace vesqua::script {
 namespace {
 
-// The name hash computed here on its own: rotate left by one, add the
-// byte times 0x12345678, modulo 2^32.
-uint32_t ReferenceHash(const std::string& name) {
-  uint64_t h = 0;
-  for (unsigned char c : name) {
-    h = ((h << 1) | (h >> 31)) & 0xFFFFFFFFu;
-    h = (h + uint64_t{c} * 0x12345678u) & 0xFFFFFFFFu;
-  }
-  return static_cast<uint32_t>(h);
-}
+using test::ReferenceHash;
 
 TEST(VariableMap, OrderIsByHashThenInsertion) {
   const std::vector<std::string> names = {"ZETA", "A", "BA", "AC", "@G", "X1", "", "MM", "AB"};

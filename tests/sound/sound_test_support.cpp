@@ -10,14 +10,7 @@
 namespace vesqua::sound::test {
 
 platform::WaveFormat Pcm(uint32_t rate, int channels, int bits) {
-  platform::WaveFormat f;
-  f.format_tag = platform::kWaveFormatPcm;
-  f.channels = static_cast<uint16_t>(channels);
-  f.samples_per_sec = rate;
-  f.bits_per_sample = static_cast<uint16_t>(bits);
-  f.block_align = static_cast<uint16_t>(channels * bits / 8);
-  f.avg_bytes_per_sec = rate * f.block_align;
-  return f;
+  return platform::PcmFormat(rate, channels, bits);
 }
 
 uint32_t MemoryReader::Read(void* buffer, uint32_t count) {

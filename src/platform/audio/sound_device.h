@@ -33,6 +33,19 @@ struct WaveFormat {
 };
 
 constexpr uint16_t kWaveFormatPcm = 1;
+
+// The PCM format of `rate` Hz, `channels` channels and `bits` bits per
+// sample, with its block alignment and byte rate.
+inline WaveFormat PcmFormat(uint32_t rate, int channels, int bits) {
+  WaveFormat f;
+  f.format_tag = kWaveFormatPcm;
+  f.channels = static_cast<uint16_t>(channels);
+  f.samples_per_sec = rate;
+  f.bits_per_sample = static_cast<uint16_t>(bits);
+  f.block_align = static_cast<uint16_t>(channels * (bits / 8));
+  f.avg_bytes_per_sec = rate * f.block_align;
+  return f;
+}
 // Buffer frequencies the mixer accepts (Hz); SetFrequency(0) restores the
 // buffer's own rate.
 constexpr uint32_t kMinFrequency = 100;

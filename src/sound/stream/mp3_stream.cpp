@@ -96,13 +96,7 @@ int Mp3Stream::Open(const char* name) {
     Close();
     return 0;
   }
-  format_ = platform::WaveFormat();
-  format_.format_tag = platform::kWaveFormatPcm;
-  format_.channels = static_cast<uint16_t>(header_.channels);
-  format_.samples_per_sec = header_.sample_rate;
-  format_.bits_per_sample = 16;
-  format_.block_align = static_cast<uint16_t>(2 * header_.channels);
-  format_.avg_bytes_per_sec = header_.sample_rate * format_.block_align;
+  format_ = platform::PcmFormat(header_.sample_rate, header_.channels, 16);
   const uint64_t length = uint64_t{format_.avg_bytes_per_sec} * header_.duration;
   data_length_ = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
   // One source read: the compressed bytes of about half a second, in

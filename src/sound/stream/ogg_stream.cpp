@@ -68,13 +68,7 @@ int OggStream::Open(const char* name) {
     Close();
     return 0;
   }
-  format_ = platform::WaveFormat();
-  format_.format_tag = platform::kWaveFormatPcm;
-  format_.channels = static_cast<uint16_t>(info->channels);
-  format_.samples_per_sec = static_cast<uint32_t>(info->rate);
-  format_.bits_per_sample = 16;
-  format_.block_align = static_cast<uint16_t>(2 * info->channels);
-  format_.avg_bytes_per_sec = format_.samples_per_sec * format_.block_align;
+  format_ = platform::PcmFormat(static_cast<uint32_t>(info->rate), info->channels, 16);
   const ogg_int64_t samples = ov_pcm_total(&state_->file, -1);
   const int64_t length = samples < 0 ? 0 : samples * format_.block_align;
   data_length_ = static_cast<uint32_t>(std::min<int64_t>(length, UINT32_MAX));
