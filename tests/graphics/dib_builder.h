@@ -19,7 +19,7 @@ inline void Append32(std::string& s, uint32_t v) {
   Append16(s, v >> 16);
 }
 
-struct DibSpec {
+struct DibShape {
   int32_t width = 1;
   int32_t height = 1;
   uint16_t bit_count = 24;
@@ -31,9 +31,9 @@ struct DibSpec {
   std::string rows;             // raw row bytes, padded by the caller
 };
 
-inline DibSpec Spec(int32_t width, int32_t height, uint16_t bit_count, uint32_t compression = 0,
+inline DibShape Shape(int32_t width, int32_t height, uint16_t bit_count, uint32_t compression = 0,
                     uint32_t colors_used = 0, uint32_t header_size = 40) {
-  DibSpec d;
+  DibShape d;
   d.width = width;
   d.height = height;
   d.bit_count = bit_count;
@@ -44,7 +44,7 @@ inline DibSpec Spec(int32_t width, int32_t height, uint16_t bit_count, uint32_t 
 }
 
 // Header (with masks), colour table and rows.
-inline std::string PackedDib(const DibSpec& d) {
+inline std::string PackedDib(const DibShape& d) {
   std::string s;
   Append32(s, d.header_size);
   Append32(s, static_cast<uint32_t>(d.width));

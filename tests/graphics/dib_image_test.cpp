@@ -17,10 +17,10 @@ namespace vesqua::graphics {
 namespace {
 
 using test::Bytes;
-using test::DibSpec;
+using test::DibShape;
 using test::PackedDib;
 using test::PixelValue;
-using test::Spec;
+using test::Shape;
 
 TEST(DibImageCreate, BottomUpLayoutZeroFilled) {
   DibImage image(32);
@@ -92,7 +92,7 @@ int Load(DibImage& image, const std::string& dib) {
 }
 
 TEST(DibImageLoadDib, RowsAreBottomUpAndTrueColourIsOpaque) {
-  DibSpec d = Spec(2, 2, 24);
+  DibShape d = Shape(2, 2, 24);
   d.rows = Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
   DibImage image(32);
   ASSERT_EQ(Load(image, PackedDib(d)), 1);
@@ -108,7 +108,7 @@ TEST(DibImageLoadDib, RowsAreBottomUpAndTrueColourIsOpaque) {
 }
 
 TEST(DibImageLoadDib, TopDownRowsKeepTheirOrder) {
-  DibSpec d = Spec(1, -2, 24);
+  DibShape d = Shape(1, -2, 24);
   d.rows = Bytes({1, 2, 3, 0, 4, 5, 6, 0});
   DibImage image(32);
   ASSERT_EQ(Load(image, PackedDib(d)), 1);
@@ -118,7 +118,7 @@ TEST(DibImageLoadDib, TopDownRowsKeepTheirOrder) {
 }
 
 TEST(DibImageLoadDib, FourthByteBecomesTransparency) {
-  DibSpec d = Spec(3, 1, 32);
+  DibShape d = Shape(3, 1, 32);
   d.rows = Bytes({1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 0x40});
   DibImage image(32);
   ASSERT_EQ(Load(image, PackedDib(d)), 1);
@@ -128,7 +128,7 @@ TEST(DibImageLoadDib, FourthByteBecomesTransparency) {
 }
 
 TEST(DibImageLoadDib, SixteenBitFiveFiveFive) {
-  DibSpec d = Spec(5, 1, 16);
+  DibShape d = Shape(5, 1, 16);
   d.rows = Bytes({0x1F, 0x80, 0x01, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0x07, 0x00, 0, 0});
   DibImage image(32);
   ASSERT_EQ(Load(image, PackedDib(d)), 1);
@@ -141,7 +141,7 @@ TEST(DibImageLoadDib, SixteenBitFiveFiveFive) {
 
 TEST(DibImageLoadDib, ColourTableLengthFollowsColoursUsed) {
   // Colours used 0: 256 entries, pixels 40 + 1024 bytes in.
-  DibSpec full = Spec(2, 1, 8);
+  DibShape full = Shape(2, 1, 8);
   full.table.assign(256, 0);
   full.table[3] = 0x112233;
   full.table[255] = 0x445566;
@@ -154,7 +154,7 @@ TEST(DibImageLoadDib, ColourTableLengthFollowsColoursUsed) {
   EXPECT_EQ(PixelValue(image, 1, 0), 0x00445566u);
 
   // Colours used 16: pixels 40 + 64 bytes in; an index past the table is black.
-  DibSpec short_table = Spec(3, 1, 8, 0, 16);
+  DibShape short_table = Shape(3, 1, 8, 0, 16);
   short_table.table.assign(16, 0xFFFFFF);
   short_table.table[15] = 0xABCDEF;
   short_table.rows = Bytes({15, 16, 200, 0});
@@ -166,7 +166,7 @@ TEST(DibImageLoadDib, ColourTableLengthFollowsColoursUsed) {
 }
 
 TEST(DibImageLoadDib, OneAndFourBitPicturesUseTheirTable) {
-  DibSpec one = Spec(10, 1, 1);
+  DibShape one = Shape(10, 1, 1);
   one.table = {0x0000FF, 0x00FF00};
   one.rows = Bytes({0b10110000, 0b01000000, 0, 0});  // pixels 1 0 1 1 0 0 0 0 0 1
   DibImage image(32);
@@ -176,7 +176,7 @@ TEST(DibImageLoadDib, OneAndFourBitPicturesUseTheirTable) {
     EXPECT_EQ(PixelValue(image, x, 0), expect_one[x] ? 0x00FF00u : 0x0000FFu) << x;
   }
 
-  DibSpec four = Spec(3, 2, 4, 0, 3);
+  DibShape four = Shape(3, 2, 4, 0, 3);
   four.table = {0x101010, 0x202020, 0x303030};
   four.rows = Bytes({0x01, 0x20, 0, 0, 0x21, 0xF0, 0, 0});  // bottom row 0 1 2, top row 2 1 15
   ASSERT_EQ(Load(image, PackedDib(four)), 1);
@@ -188,7 +188,7 @@ TEST(DibImageLoadDib, OneAndFourBitPicturesUseTheirTable) {
 }
 
 TEST(DibImageLoadDib, RowsMayLieApart) {
-  DibSpec d = Spec(1, 1, 8, 0, 2);
+  DibShape d = Shape(1, 1, 8, 0, 2);
   d.table = {0, 0x123456};
   std::string header = PackedDib(d);
   std::string rows = Bytes({1, 0, 0, 0});
@@ -200,7 +200,7 @@ TEST(DibImageLoadDib, RowsMayLieApart) {
 
 TEST(DibImageLoadDib, LargerHeadersAndBitFields) {
   // A 124-byte header: the colour table follows the header's own size.
-  DibSpec v5 = Spec(1, 1, 8, 0, 1, 124);
+  DibShape v5 = Shape(1, 1, 8, 0, 1, 124);
   v5.table = {0x0A0B0C};
   v5.rows = Bytes({0, 0, 0, 0});
   DibImage image(32);
@@ -208,12 +208,12 @@ TEST(DibImageLoadDib, LargerHeadersAndBitFields) {
   EXPECT_EQ(PixelValue(image, 0, 0), 0x000A0B0Cu);
 
   // Bit fields after a 40-byte header, and inside a larger one.
-  DibSpec f555 = Spec(1, 1, 16, 3);
+  DibShape f555 = Shape(1, 1, 16, 3);
   f555.masks = {0x7C00, 0x03E0, 0x001F};
   f555.rows = Bytes({0x1F, 0x00, 0, 0});
   ASSERT_EQ(Load(image, PackedDib(f555)), 1);
   EXPECT_EQ(PixelValue(image, 0, 0), 0x000000FFu);
-  DibSpec f888 = Spec(1, 1, 32, 3, 0, 108);
+  DibShape f888 = Shape(1, 1, 32, 3, 0, 108);
   f888.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
   f888.rows = Bytes({1, 2, 3, 255});
   ASSERT_EQ(Load(image, PackedDib(f888)), 1);
@@ -222,59 +222,59 @@ TEST(DibImageLoadDib, LargerHeadersAndBitFields) {
 
 TEST(DibImageLoadDib, RefusesWhatItCannotConvertAndKeepsTheImage) {
   auto base = [] {
-    DibSpec d = Spec(2, 2, 24);
+    DibShape d = Shape(2, 2, 24);
     d.rows = std::string(16, '\x11');
     return d;
   };
   struct Case {
     const char* what;
-    DibSpec spec;
+    DibShape shape;
     int cut;  // bytes dropped from the end
   };
   std::vector<Case> cases;
   cases.push_back({"rows cut", base(), 3});
   cases.push_back({"header cut", base(), 16 + 1});
-  DibSpec long_header = base();
+  DibShape long_header = base();
   long_header.header_size = 100;
   cases.push_back({"header past data", long_header, 16 + 1});
   auto add = [&](const char* what, auto change) {
-    DibSpec d = base();
+    DibShape d = base();
     change(d);
     cases.push_back({what, d, 0});
   };
-  add("small header", [](DibSpec& d) { d.header_size = 12; });
-  add("2 bits", [](DibSpec& d) { d.bit_count = 2; });
-  add("0 bits", [](DibSpec& d) { d.bit_count = 0; });
-  add("64 bits", [](DibSpec& d) { d.bit_count = 64; });
+  add("small header", [](DibShape& d) { d.header_size = 12; });
+  add("2 bits", [](DibShape& d) { d.bit_count = 2; });
+  add("0 bits", [](DibShape& d) { d.bit_count = 0; });
+  add("64 bits", [](DibShape& d) { d.bit_count = 64; });
   add("RLE8",
-      [](DibSpec& d) { d.bit_count = 8, d.compression = 1, d.colors_used = 1, d.table = {0}; });
+      [](DibShape& d) { d.bit_count = 8, d.compression = 1, d.colors_used = 1, d.table = {0}; });
   add("RLE4",
-      [](DibSpec& d) { d.bit_count = 4, d.compression = 2, d.colors_used = 1, d.table = {0}; });
-  add("JPEG", [](DibSpec& d) { d.compression = 4; });
-  add("24-bit bit fields", [](DibSpec& d) {
+      [](DibShape& d) { d.bit_count = 4, d.compression = 2, d.colors_used = 1, d.table = {0}; });
+  add("JPEG", [](DibShape& d) { d.compression = 4; });
+  add("24-bit bit fields", [](DibShape& d) {
     d.compression = 3, d.masks = {0xFF0000, 0xFF00, 0xFF};
   });
-  add("565 bit fields", [](DibSpec& d) {
+  add("565 bit fields", [](DibShape& d) {
     d.bit_count = 16, d.compression = 3, d.masks = {0xF800, 0x07E0, 0x001F};
   });
   add("bit fields without masks",
-      [](DibSpec& d) { d.bit_count = 16, d.compression = 3, d.rows = std::string(4, '\0'); });
-  add("32-bit swapped masks", [](DibSpec& d) {
+      [](DibShape& d) { d.bit_count = 16, d.compression = 3, d.rows = std::string(4, '\0'); });
+  add("32-bit swapped masks", [](DibShape& d) {
     d.bit_count = 32, d.compression = 3, d.masks = {0xFF, 0xFF00, 0xFF0000};
   });
-  add("width 0", [](DibSpec& d) { d.width = 0; });
-  add("negative width", [](DibSpec& d) { d.width = -2; });
-  add("height 0", [](DibSpec& d) { d.height = 0; });
-  add("too wide", [](DibSpec& d) { d.width = 16385; });
-  add("too many pixels", [](DibSpec& d) { d.width = 16384, d.height = 4097; });
-  add("most negative height", [](DibSpec& d) { d.height = INT32_MIN; });
-  add("table past data", [](DibSpec& d) { d.bit_count = 8, d.colors_used = 0xFFFFFFFF; });
-  add("table cut", [](DibSpec& d) { d.bit_count = 8, d.table.assign(255, 0), d.rows.clear(); });
+  add("width 0", [](DibShape& d) { d.width = 0; });
+  add("negative width", [](DibShape& d) { d.width = -2; });
+  add("height 0", [](DibShape& d) { d.height = 0; });
+  add("too wide", [](DibShape& d) { d.width = 16385; });
+  add("too many pixels", [](DibShape& d) { d.width = 16384, d.height = 4097; });
+  add("most negative height", [](DibShape& d) { d.height = INT32_MIN; });
+  add("table past data", [](DibShape& d) { d.bit_count = 8, d.colors_used = 0xFFFFFFFF; });
+  add("table cut", [](DibShape& d) { d.bit_count = 8, d.table.assign(255, 0), d.rows.clear(); });
   for (const Case& c : cases) {
     DibImage image(32);
     ASSERT_EQ(image.Create(1, 1), 1);
     image.PixelAt(0, 0)[0] = 0x5A;
-    std::string dib = PackedDib(c.spec);
+    std::string dib = PackedDib(c.shape);
     dib.resize(dib.size() - c.cut);
     EXPECT_EQ(image.LoadDib(dib.data(), dib.size(), nullptr, 0), 0) << c.what;
     EXPECT_EQ(image.Width(), 1) << c.what;
@@ -285,7 +285,7 @@ TEST(DibImageLoadDib, RefusesWhatItCannotConvertAndKeepsTheImage) {
 }
 
 TEST(DibImageLoadDib, OnlyThirtyTwoBitImagesConvert) {
-  DibSpec d = Spec(1, 1, 24);
+  DibShape d = Shape(1, 1, 24);
   d.rows = Bytes({1, 2, 3, 0});
   DibImage canvas(8);
   EXPECT_EQ(Load(canvas, PackedDib(d)), 0);
@@ -293,17 +293,17 @@ TEST(DibImageLoadDib, OnlyThirtyTwoBitImagesConvert) {
 }
 
 // A BMP file around a packed DIB whose rows follow `gap` spare bytes.
-std::string BmpWithGap(const DibSpec& spec, size_t gap) {
-  DibSpec head = spec;
+std::string BmpWithGap(const DibShape& shape, size_t gap) {
+  DibShape head = shape;
   head.rows.clear();
   std::string front = PackedDib(head);
-  std::string file = test::BmpFile(front + std::string(gap, '\x77') + spec.rows,
+  std::string file = test::BmpFile(front + std::string(gap, '\x77') + shape.rows,
                                    static_cast<uint32_t>(14 + front.size() + gap));
   return file;
 }
 
 TEST(DibImageLoadBmp, PixelOffsetPlacesRowsAndBoundsTheTable) {
-  DibSpec d = Spec(2, 1, 24);
+  DibShape d = Shape(2, 1, 24);
   d.rows = Bytes({1, 2, 3, 4, 5, 6, 0, 0});
   DibImage image(32);
   std::string gap = BmpWithGap(d, 10);
@@ -318,7 +318,7 @@ TEST(DibImageLoadBmp, PixelOffsetPlacesRowsAndBoundsTheTable) {
   EXPECT_EQ(image.LoadBmp(past.data(), past.size()), 0);
 
   // An 8-bit file storing only two of its 256 entries before its rows.
-  DibSpec few = Spec(3, 1, 8);
+  DibShape few = Shape(3, 1, 8);
   few.table = {0x010203, 0x040506};
   few.rows = Bytes({1, 0, 5, 0});
   std::string file = test::BmpFile(PackedDib(few), 14 + 40 + 8);
@@ -328,7 +328,7 @@ TEST(DibImageLoadBmp, PixelOffsetPlacesRowsAndBoundsTheTable) {
   EXPECT_EQ(PixelValue(image, 2, 0), 0x00000000u);
 
   // Bit fields on a 40-byte header whose pixel offset leaves no room for the masks.
-  DibSpec f = Spec(2, 1, 16, 3);
+  DibShape f = Shape(2, 1, 16, 3);
   f.rows = Bytes({0x00, 0x7C, 0xE0, 0x03});
   std::string no_masks = test::BmpFile(PackedDib(f), 54);
   EXPECT_EQ(image.LoadBmp(no_masks.data(), no_masks.size()), 0);
@@ -344,7 +344,7 @@ class DibImageLoad : public ::testing::Test {
   void TearDown() override { base::ArchiveRelease(store_); }
 
   std::string Bmp() {
-    DibSpec d = Spec(1, 1, 24);
+    DibShape d = Shape(1, 1, 24);
     d.rows = Bytes({1, 2, 3, 0});
     return test::BmpFile(PackedDib(d), 54);
   }

@@ -64,7 +64,7 @@ TEST(Surface, CreateSetsBoundsAndFailureLeavesThemEmpty) {
   EXPECT_EQ(s.Bounds(), base::Rect{});
   EXPECT_EQ(s.Width(), 0);
   // A conversion goes through the surface's own Create.
-  test::DibSpec d = test::Spec(3, -2, 24);
+  test::DibShape d = test::Shape(3, -2, 24);
   d.rows = std::string(24, '\0');
   std::string dib = test::PackedDib(d);
   ASSERT_EQ(s.LoadDib(dib.data(), dib.size(), nullptr, 0), 1);

@@ -10,7 +10,7 @@
 
 namespace vesqua::graphics::test {
 
-struct TiffSpec {
+struct TiffShape {
   uint32_t width = 1;
   uint32_t height = 1;
   uint16_t bits = 8;
@@ -23,7 +23,7 @@ struct TiffSpec {
 
 // Header, one directory, then the arrays and the strips (rows_per_strip
 // rows each; 0 or more than the height means one strip).
-inline std::string TiffFile(const TiffSpec& s) {
+inline std::string TiffFile(const TiffShape& s) {
   const uint32_t row = (s.width * s.bits * s.samples + 7) / 8;
   const uint32_t per =
       s.rows_per_strip == 0 || s.rows_per_strip > s.height ? s.height : s.rows_per_strip;

@@ -118,8 +118,8 @@ TEST_F(TiffDecoder, FilesOfImageMagickAndTiffcpDecodeToImageMagicksPixels) {
 
 // A 4 x 2 palette picture whose map entries i are (i, 2i, 255 - i) times
 // `scale`, entry 255 raised to `top` red.
-test::TiffSpec PaletteSpec(uint32_t scale, uint16_t top) {
-  test::TiffSpec s;
+test::TiffShape PaletteSpec(uint32_t scale, uint16_t top) {
+  test::TiffShape s;
   s.width = 4;
   s.height = 2;
   s.photometric = 3;
@@ -138,7 +138,7 @@ test::TiffSpec PaletteSpec(uint32_t scale, uint16_t top) {
 TEST_F(TiffDecoder, ColourMapsOfEightAndSixteenBits) {
   struct Case {
     const char* name;
-    test::TiffSpec spec;
+    test::TiffShape shape;
     uint8_t red_of_1;  // table entry 1's red
     uint8_t red_of_255;
   };
@@ -148,7 +148,7 @@ TEST_F(TiffDecoder, ColourMapsOfEightAndSixteenBits) {
       {"16-bit map", PaletteSpec(257, 65535), 1, 255},
   };
   for (const Case& c : cases) {
-    DibBlock dib = Decode(test::TiffFile(c.spec));
+    DibBlock dib = Decode(test::TiffFile(c.shape));
     ASSERT_TRUE(dib) << c.name;
     const uint8_t* table = dib.data() + 40;
     EXPECT_EQ(table[4 * 1 + 2], c.red_of_1) << c.name;
@@ -169,7 +169,7 @@ TEST_F(TiffDecoder, ColourMapsOfEightAndSixteenBits) {
 
 TEST_F(TiffDecoder, GreyRampsFollowThePhotometricInterpretation) {
   for (uint16_t photometric : {0, 1}) {
-    test::TiffSpec s;
+    test::TiffShape s;
     s.width = 3;
     s.photometric = photometric;
     s.pixels = std::string("\x00\x80\xFF", 3);
@@ -187,7 +187,7 @@ TEST_F(TiffDecoder, GreyRampsFollowThePhotometricInterpretation) {
 
 TEST_F(TiffDecoder, RowsPerStripOfZeroOrPastTheHeightIsTheHeight) {
   for (uint32_t rows : {0u, 3u, 1000u, 0xFFFFFFFFu}) {
-    test::TiffSpec s;
+    test::TiffShape s;
     s.width = 2;
     s.height = 3;
     s.samples = 3;
@@ -209,16 +209,16 @@ TEST_F(TiffDecoder, RowsPerStripOfZeroOrPastTheHeightIsTheHeight) {
 }
 
 TEST_F(TiffDecoder, OtherLayoutsAndDamagedFilesFailCleanly) {
-  test::TiffSpec two;  // grey with alpha: two samples
+  test::TiffShape two;  // grey with alpha: two samples
   two.samples = 2;
   two.pixels = "ab";
-  test::TiffSpec sixteen;
+  test::TiffShape sixteen;
   sixteen.bits = 16;
   sixteen.pixels = "ab";
-  test::TiffSpec past_end;  // the strip lies past the data's end
+  test::TiffShape past_end;  // the strip lies past the data's end
   past_end.width = 8;
   past_end.pixels = "abc";
-  for (const test::TiffSpec* s : {&two, &sixteen, &past_end})
+  for (const test::TiffShape* s : {&two, &sixteen, &past_end})
     EXPECT_FALSE(Decode(test::TiffFile(*s)));
   EXPECT_FALSE(Decode(""));
   EXPECT_FALSE(Decode("II*\0"));
@@ -238,7 +238,7 @@ TEST_F(TiffDecoder, OtherLayoutsAndDamagedFilesFailCleanly) {
   }
   // Cuts of our own file, whose directory comes first: every cut into the
   // strips fails.
-  test::TiffSpec s;
+  test::TiffShape s;
   s.width = 5;
   s.height = 4;
   s.pixels = std::string(20, 'x');
