@@ -16,6 +16,11 @@ if(VESQUA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VESQUA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(VESQUA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VESQUA_FUZZ needs clang (libFuzzer)")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit
 # and end-to-end tests, the fuzz targets for a short time each, and last the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer (and
+# the tests that run several threads under ThreadSanitizer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,6 +14,8 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== fuzz targets (clang, libFuzzer)"
 bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESQUA_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+echo "== thread sanitizer build (TSan)"
+bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESQUA_TSAN=ON -DVESQUA_BENCH=OFF
 echo "== sanitizer build (ASan + UBSan)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVESQUA_SANITIZE=ON -DVESQUA_BENCH=OFF
 
@@ -34,6 +37,9 @@ echo "== tests"
 run_ctest build --timeout 600
 echo "== fuzz"
 run_ctest build-fuzz --timeout 600
+echo "== tests that run several threads, under TSan"
+TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan --timeout 600 \
+  -R 'Stress|TwoThreads|SoundSdl|SoundRun|Channel\.'
 echo "== tests under ASan + UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
