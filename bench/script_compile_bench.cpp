@@ -58,9 +58,8 @@ void BM_CompileScript(benchmark::State& state) {
     benchmark::DoNotOptimize(script.Count());
   }
   vesqua::script::Context().Reset();
-  state.counters["lines_per_second"] =
-      benchmark::Counter(static_cast<double>(kLines) * state.iterations(),
-                         benchmark::Counter::kIsRate);
+  state.counters["lines_per_second"] = benchmark::Counter(
+      static_cast<double>(kLines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompileScript)->Unit(benchmark::kMillisecond);
 

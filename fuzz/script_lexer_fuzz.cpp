@@ -19,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int token = lexer.NextToken(&value, &location);
       if (token == 0) break;
       switch (token) {
-        case TOK_IDENTIFIER: case TOK_STRVARIABLE: case TOK_NUMVARIABLE: case TOK_PARAMNAME:
-        case TOK_STRINGS1: case TOK_MESSAGE: case TOK_MESSAGE2:
-          std::free(value.text);
-          break;
+        case TOK_IDENTIFIER:
+        case TOK_STRVARIABLE:
+        case TOK_NUMVARIABLE:
+        case TOK_PARAMNAME:
+        case TOK_STRINGS1:
+        case TOK_MESSAGE:
+        case TOK_MESSAGE2: std::free(value.text); break;
         default: break;
       }
     }

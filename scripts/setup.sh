@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # compilers and build tools
-  build-essential cmake ninja-build pkg-config bison clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config bison clang libclang-rt-14-dev clang-format
   # picture, archive and sound libraries
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libogg-dev libvorbis-dev
   # the platform layer

@@ -9,6 +9,9 @@ cd "$root"
 bash scripts/setup.sh
 jobs=$(nproc)
 
+echo "== layout (clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== build (release with debug info)"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== fuzz targets (clang, libFuzzer)"

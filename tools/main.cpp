@@ -14,9 +14,9 @@ namespace vesqua::tool {
 int main(int argc, char** argv) {
   using namespace vesqua::tool;
   std::vector<Command> commands;
-#define VESQUA_COMMAND_FAMILY(name)              \
+#define VESQUA_COMMAND_FAMILY(name)           \
   for (const Command& c : name##Commands()) { \
-    commands.push_back(c);                       \
+    commands.push_back(c);                    \
   }
 #include "command_families.inc"
 #undef VESQUA_COMMAND_FAMILY

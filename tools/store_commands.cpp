@@ -36,6 +36,8 @@ const Command kStoreCommands[] = {
 
 }  // namespace
 
-std::span<const Command> StoreCommands() { return kStoreCommands; }
+std::span<const Command> StoreCommands() {
+  return kStoreCommands;
+}
 
 }  // namespace vesqua::tool

@@ -12,11 +12,12 @@ namespace vesqua::tool {
 namespace {
 
 void PrintHelp(std::span<const Command> commands, FILE* out) {
-  std::fprintf(out,
-               "usage: vesqua-tool GROUP COMMAND [ARGS...]\n"
-               "       vesqua-tool --help\n\n"
-               "Inspects game data and runs the engine's subsystems from the command line.\n"
-               "Errors go to stderr; the exit code is 0 on success, 1 on failure, 2 on bad usage.\n");
+  std::fprintf(
+      out,
+      "usage: vesqua-tool GROUP COMMAND [ARGS...]\n"
+      "       vesqua-tool --help\n\n"
+      "Inspects game data and runs the engine's subsystems from the command line.\n"
+      "Errors go to stderr; the exit code is 0 on success, 1 on failure, 2 on bad usage.\n");
   if (!commands.empty()) std::fprintf(out, "\ncommands:\n");
   for (const Command& c : commands) {
     std::fprintf(out, "  %s %s %s\n      %s\n", c.group, c.name, c.usage, c.summary);
@@ -25,7 +26,9 @@ void PrintHelp(std::span<const Command> commands, FILE* out) {
 
 }  // namespace
 
-std::string EngineText(const std::string& utf8) { return platform::Utf8ToCp932(utf8); }
+std::string EngineText(const std::string& utf8) {
+  return platform::Utf8ToCp932(utf8);
+}
 
 void PrintError(const std::string& cp932) {
   std::string utf8 = platform::Cp932ToUtf8(cp932);

@@ -20,7 +20,9 @@ BlockHeap::BlockHeap(size_t initial_size, size_t growth_size) {
   Reset(initial_size, growth_size);
 }
 
-BlockHeap::~BlockHeap() { FreeArenas(); }
+BlockHeap::~BlockHeap() {
+  FreeArenas();
+}
 
 void BlockHeap::FreeArenas() {
   for (const Arena& a : arenas_) std::free(a.base);

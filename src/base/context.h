@@ -9,8 +9,8 @@
 namespace vesqua::base {
 
 struct BaseContext {
-  uint32_t random_state = 1;              // Random's generator state
-  std::vector<std::string> search_path;   // FindDataFile's folders, in order
+  uint32_t random_state = 1;             // Random's generator state
+  std::vector<std::string> search_path;  // FindDataFile's folders, in order
 
   void Reset() { *this = BaseContext(); }
 };

@@ -59,7 +59,9 @@ void ExceptionHandle::Clear() {
   Message[0] = '\0';
 }
 
-void ExceptionHandle::SetSource(const char* source) { CopyCut(Source, source); }
+void ExceptionHandle::SetSource(const char* source) {
+  CopyCut(Source, source);
+}
 
 void ThrowError(const char* source, int line, const char* format, ...) {
   ExceptionHandle e(source, line);

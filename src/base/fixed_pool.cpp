@@ -8,7 +8,9 @@
 namespace vesqua::base {
 namespace {
 
-size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+size_t RoundUp(size_t n, size_t to) {
+  return (n + to - 1) / to * to;
+}
 
 }  // namespace
 
@@ -16,7 +18,9 @@ FixedPool::FixedPool(size_t block_size, size_t blocks_per_chunk) {
   Reset(block_size, blocks_per_chunk);
 }
 
-FixedPool::~FixedPool() { FreeChunks(); }
+FixedPool::~FixedPool() {
+  FreeChunks();
+}
 
 void FixedPool::FreeChunks() {
   for (char* chunk : chunks_) std::free(chunk);

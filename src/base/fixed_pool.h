@@ -61,7 +61,7 @@ class FixedPool {
   bool Owns(const void* block);
   void FreeChunks();
 
-  std::vector<char*> chunks_;        // in allocation order; the first stays
+  std::vector<char*> chunks_;          // in allocation order; the first stays
   std::vector<uintptr_t> by_address_;  // the same chunks, sorted, for Owns
   Header* free_head_ = nullptr;
   size_t block_size_ = 0;

@@ -11,9 +11,9 @@ namespace vesqua::base {
 int MappedFile::Open(const char* name, int mode) {
   Close();
   if (mode != kReadOnly && mode != kReadWrite) return 0;
-  owned_ = platform::File::Open(name ? name : "",
-                                mode == kReadOnly ? platform::FileMode::kRead
-                                                  : platform::FileMode::kReadWrite);
+  owned_ =
+      platform::File::Open(name ? name : "", mode == kReadOnly ? platform::FileMode::kRead
+                                                               : platform::FileMode::kReadWrite);
   if (!owned_.IsOpen()) return 0;
   if (!Attach(&owned_, mode)) {
     owned_.Close();

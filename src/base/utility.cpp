@@ -12,11 +12,15 @@ namespace vesqua::base {
 namespace {
 
 // Locale-free ASCII upper-casing.
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
-void SeedRandom(uint32_t seed) { Context().random_state = seed; }
+void SeedRandom(uint32_t seed) {
+  Context().random_state = seed;
+}
 
 int Random() {
   uint32_t& state = Context().random_state;
@@ -55,8 +59,8 @@ void* LoadWholeFile(const char* name, void* buffer, size_t capacity, size_t* siz
   return target;
 }
 
-std::string ReplacePathParts(const char* path, const char* drive, const char* dir,
-                             const char* name, const char* ext) {
+std::string ReplacePathParts(const char* path, const char* drive, const char* dir, const char* name,
+                             const char* ext) {
   std::string_view p = path ? path : "";
   // Split as the C run-time's path splitter does: "X:" drive, folder up to
   // the last separator, extension from the last dot of the file name.

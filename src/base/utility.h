@@ -15,7 +15,9 @@
 namespace vesqua::base {
 
 // True for the first byte of a Shift-JIS double-byte character.
-inline bool IsSjisLeadByte(int c) { return platform::IsCp932LeadByte(c); }
+inline bool IsSjisLeadByte(int c) {
+  return platform::IsCp932LeadByte(c);
+}
 
 // Sets the generator state.
 void SeedRandom(uint32_t seed);
@@ -42,8 +44,8 @@ void* LoadWholeFile(const char* name, void* buffer, size_t capacity, size_t* siz
 // again with each non-null part put in place of the path's own (an empty
 // string removes that part). A folder gets a separator appended when it
 // lacks one; an extension gets its dot.
-std::string ReplacePathParts(const char* path, const char* drive, const char* dir,
-                             const char* name, const char* ext);
+std::string ReplacePathParts(const char* path, const char* drive, const char* dir, const char* name,
+                             const char* ext);
 
 // Index of the first rectangle holding (x, y), right and bottom edges
 // outside; -1 when none does or count < 1.

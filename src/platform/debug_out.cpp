@@ -24,7 +24,9 @@ void DebugOut(std::string_view cp932) {
   std::fflush(stderr);
 }
 
-DebugSink* SetDebugSink(DebugSink* sink) { return g_sink.exchange(sink); }
+DebugSink* SetDebugSink(DebugSink* sink) {
+  return g_sink.exchange(sink);
+}
 
 void CaptureDebugSink::Write(std::string_view cp932) {
   std::lock_guard<std::mutex> lock(mutex_);

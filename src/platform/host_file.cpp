@@ -296,7 +296,9 @@ bool File::Close() {
   return r == 0;
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+AtomicFileWriter::~AtomicFileWriter() {
+  Abandon();
+}
 
 bool AtomicFileWriter::Open(std::string_view engine_path) {
   Abandon();

@@ -22,7 +22,9 @@ std::vector<std::string> SplitEnginePath(std::string_view path, bool* absolute =
 
 // True for '\' or '/' at text[i] when that byte is not the trail byte of a
 // double-byte character (the caller walks character by character).
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 enum class PathKind { kFile, kFolder, kAny };
 

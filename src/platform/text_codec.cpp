@@ -2,8 +2,9 @@
 // backslash and knows the NEC and IBM extensions, unlike "SHIFT_JIS").
 #include "platform/text_codec.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace vesqua::platform {
 namespace {
@@ -63,14 +64,17 @@ std::string Utf8ToCp932(std::string_view utf8) {
     size_t n = Utf8SequenceLength(static_cast<unsigned char>(rest[0]));
     // A malformed sequence is replaced one byte at a time.
     for (size_t i = 1; i < n; ++i) {
-      if (i >= rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return size_t{1};
+      if (i >= rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80)
+        return size_t{1};
     }
     return n;
   });
 }
 
 namespace {
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 }  // namespace
 
 std::string FoldAsciiCase(std::string_view cp932) {

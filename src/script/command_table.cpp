@@ -8,24 +8,23 @@
 namespace vesqua::script {
 namespace {
 
-constexpr const char* kSystem[] = {"RESET", "LOAD", "SNAP", "RECOVER", "STATUS", "RANDOMINIT",
-                                   "SUBSNAP", "SUBRECOVER", "RANDOMORDER", "LAYER", "SAVE",
-                                   "REPORT", "HELP", "SCREEN", "WALLPAPER", "FLASHKEY"};
+constexpr const char* kSystem[] = {
+    "RESET",       "LOAD",  "SNAP", "RECOVER", "STATUS", "RANDOMINIT", "SUBSNAP",   "SUBRECOVER",
+    "RANDOMORDER", "LAYER", "SAVE", "REPORT",  "HELP",   "SCREEN",     "WALLPAPER", "FLASHKEY"};
 constexpr const char* kBg[] = {"LOAD", "DELETE", "CAPTURE"};
 constexpr const char* kChara[] = {"LOAD", "DELETE"};
 constexpr const char* kPic[] = {"LOAD", "CREATE", "FILL", "COPY", "DELETE", "SAVE"};
 constexpr const char* kSprite[] = {"MAKE",   "DRAW",    "ON",        "OFF",
                                    "DELETE", "ADDANIM", "STARTANIM", "STOPANIM"};
-constexpr const char* kWindow[] = {"MAKE",   "OPEN",   "PAUSE",   "CLOSE",
-                                   "CLEAR",  "DELETE", "DEFAULT", "MODE"};
+constexpr const char* kWindow[] = {"MAKE",  "OPEN",   "PAUSE",   "CLOSE",
+                                   "CLEAR", "DELETE", "DEFAULT", "MODE"};
 constexpr const char* kSound[] = {"PLAY", "STOP", "STATUS", "CHANGE", "PAUSE"};
 constexpr const char* kSe[] = {"PLAY", "STOP", "STATUS", "LOAD"};
 constexpr const char* kFade[] = {"BLACKOUT", "BLACKIN", "WHITEOUT", "WHITEIN"};
 constexpr const char* kHistory[] = {"PICT", "BGM", "SCRIPT", "TEXT"};
 constexpr const char* kFileCopy[] = {"COPY", "UPDATE"};
 constexpr const char* kChatText[] = {"LOAD", "DELETE", "OPEN"};
-constexpr const char* kConfig[] = {"CHECK_BGM_ENABLE", "CHECK_VOICE_ENABLE",
-                                   "CHECK_SOUND_ENABLE"};
+constexpr const char* kConfig[] = {"CHECK_BGM_ENABLE", "CHECK_VOICE_ENABLE", "CHECK_SOUND_ENABLE"};
 
 template <size_t N>
 const char* const* Words(const char* const (&words)[N], int* count) {

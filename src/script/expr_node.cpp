@@ -21,7 +21,9 @@ int32_t WrapSub(int32_t a, int32_t b) {
 int32_t WrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
-int32_t WrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+int32_t WrapNeg(int32_t a) {
+  return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+}
 int32_t WrapDiv(int32_t a, int32_t b) {
   if (b == 0) return 0;
   if (b == -1) return WrapNeg(a);
@@ -55,7 +57,9 @@ void DeleteNodes(std::vector<ExprNode*> pending) {
 
 }  // namespace
 
-ExprNode::~ExprNode() { DeleteTree(); }
+ExprNode::~ExprNode() {
+  DeleteTree();
+}
 
 void ExprNode::AppendArgument(ExprNode* node, ExprNode* argument) {
   ExprNode* last = node;

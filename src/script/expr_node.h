@@ -45,6 +45,7 @@ enum NodeType : uint32_t {
 };
 
 // Operator codes (value of an operator node).
+// clang-format off
 enum OpCode : int32_t {
   kOpAdd = 0, kOpSub = 1, kOpMul = 2, kOpDiv = 3, kOpMod = 4, kOpNeg = 5,
   kOpEq = 7, kOpNe = 8, kOpStrEq = 9, kOpStrNe = 10, kOpGt = 11, kOpGe = 12,
@@ -57,6 +58,7 @@ enum OpCode : int32_t {
   kOpMouseX = 41, kOpMouseY = 42,
   kOpLast = 42,  // a higher code is an evaluation error
 };
+// clang-format on
 
 // Script integer arithmetic: 32-bit, wrapping, never trapping. The callers
 // report a zero divisor themselves; here it gives 0.

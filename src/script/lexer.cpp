@@ -18,6 +18,7 @@ struct KeywordRow {
 };
 
 // Searched in this order.
+// clang-format off
 constexpr KeywordRow kKeywords[] = {
     {"EXIT", TOK_EXIT}, {"FLAG", TOK_FLAG}, {"UNDEF", TOK_UNDEF}, {"WAIT", TOK_WAIT},
     {"WAITKEY", TOK_WAITKEY}, {"JUMP", TOK_JUMP}, {"CALL", TOK_CALL}, {"RETURN", TOK_RETURN},
@@ -41,14 +42,27 @@ constexpr KeywordRow kKeywords[] = {
     {"ARRAY", TOK_ARRAY}, {"SUBSTR", TOK_SUBSTR}, {"GETTIME", TOK_GETTIME},
     {"MTIME", TOK_MTIME}, {"PAST", TOK_PAST}, {"MOUSEX", TOK_MOUSEX}, {"MOUSEY", TOK_MOUSEY},
 };
+// clang-format on
 static_assert(std::size(kKeywords) == 73);
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsIdentByte(int c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '@'; }
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsTrailByte(int c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsHexDigit(int c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsIdentByte(int c) {
+  return IsLetter(c) || IsDigit(c) || c == '_' || c == '@';
+}
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+bool IsTrailByte(int c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 // Unsigned conversion of the digits as a 32-bit C library gives it: values
 // past the top saturate.
@@ -89,7 +103,9 @@ void Lexer::ClearIncludes() {
   }
 }
 
-void Lexer::Fail(const std::string& message) { throw ScriptError2(message, line_); }
+void Lexer::Fail(const std::string& message) {
+  throw ScriptError2(message, line_);
+}
 
 int Lexer::ReadRaw() {
   int c;
@@ -188,7 +204,8 @@ void Lexer::IncludePush(const std::string& name) {
   bool open = EqualNoCase(file_name_, name);
   for (const IncludeFrame& f : includes_) open = open || EqualNoCase(f.file_name, name);
   if (open) Fail("INCLUDE: ファイルが再帰的にインクルードされています。(" + name + ")");
-  intptr_t answer = script_->OnEvent(kEventIncludeText, reinterpret_cast<intptr_t>(name.c_str()), 0);
+  intptr_t answer =
+      script_->OnEvent(kEventIncludeText, reinterpret_cast<intptr_t>(name.c_str()), 0);
   std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(answer));
   if (!text) Fail("INCLUDE: 指定したファイル名が見つかりません。(" + name + ")");
   includes_.push_back(
@@ -374,8 +391,7 @@ int Lexer::NextToken(YYSTYPE* value, YYLTYPE* location) {
     location->first_line = location->last_line = line_;
     int c = GetChar();
     switch (c) {
-      case 0:
-        return IncludePop() ? TOK_NL : 0;
+      case 0: return IncludePop() ? TOK_NL : 0;
       case '\n': {
         SkipBlanks();
         int d = GetChar();
@@ -408,17 +424,22 @@ int Lexer::NextToken(YYSTYPE* value, YYLTYPE* location) {
         ReadStringLiteral(&token_);
         value->text = StrDup(token_.c_str());
         return TOK_STRINGS1;
-      case '\'':
-        return LexCharConstant(value);
-      case '$':
-        return LexVariable(TOK_STRVARIABLE, value);
+      case '\'': return LexCharConstant(value);
+      case '$': return LexVariable(TOK_STRVARIABLE, value);
       case '%': {
         int d = GetChar();
         if (d == '=') return TOK_MOD_EQU;
         PushBack(d);
         return LexVariable(TOK_NUMVARIABLE, value);
       }
-      case '=': case ':': case '!': case '<': case '>': case '+': case '-': case '*': {
+      case '=':
+      case ':':
+      case '!':
+      case '<':
+      case '>':
+      case '+':
+      case '-':
+      case '*': {
         int d = GetChar();
         if (d == '=') {
           switch (c) {
@@ -440,10 +461,8 @@ int Lexer::NextToken(YYSTYPE* value, YYLTYPE* location) {
         ReadIdentifier(&token_);
         value->text = StrDup(UpperName(token_).c_str());
         return TOK_IDENTIFIER;
-      case '#':
-        return LexMessage(value);
-      default:
-        break;
+      case '#': return LexMessage(value);
+      default: break;
     }
     if (platform::IsCp932LeadByte(c)) Fail(ScriptMessageText(kMsgDoubleByte));
     if (IsDigit(c)) return LexNumber(c, value);

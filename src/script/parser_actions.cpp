@@ -20,7 +20,9 @@ Command NewCommand(TextScript* s, int line, uint8_t code, uint8_t sub_command = 
   return c;
 }
 
-void Add(ScriptCommand* c, const char* name, Node value) { c->AddParam(name, value.release()); }
+void Add(ScriptCommand* c, const char* name, Node value) {
+  c->AddParam(name, value.release());
+}
 
 std::string LabelName(int number) {
   char name[16];
@@ -28,7 +30,9 @@ std::string LabelName(int number) {
   return name;
 }
 
-Node LabelValue(int number) { return Node(MakeStringNode(LabelName(number))); }
+Node LabelValue(int number) {
+  return Node(MakeStringNode(LabelName(number)));
+}
 
 // A JUMP record to a generated label.
 Command Jump(TextScript* s, int line, int number) {
@@ -37,9 +41,13 @@ Command Jump(TextScript* s, int line, int number) {
   return c;
 }
 
-void Emit(TextScript* s, Command c) { s->BindPendingLabels(c.release()); }
+void Emit(TextScript* s, Command c) {
+  s->BindPendingLabels(c.release());
+}
 
-[[noreturn]] void Fail(TextScript* s, int message) { s->ThrowError(ScriptMessageText(message)); }
+[[noreturn]] void Fail(TextScript* s, int message) {
+  s->ThrowError(ScriptMessageText(message));
+}
 
 // Takes `n` consecutive label numbers; the first is answered.
 int TakeLabels(TextScript* s, int n) {
@@ -150,8 +158,7 @@ ScriptCommand* Fork(TextScript* s, int line, Node label, Params list) {
   return c.release();
 }
 
-ScriptCommand* Call(TextScript* s, int line, Node label, Params list, Params args,
-                    bool with_args) {
+ScriptCommand* Call(TextScript* s, int line, Node label, Params list, Params args, bool with_args) {
   Command c = NewCommand(s, line, kCmdCall);
   c->AppendParams(list.release());
   Add(c.get(), "LABEL", label ? std::move(label) : Node(MakeStringNode("*")));
@@ -312,12 +319,8 @@ ScriptCommand* CloseBlock(TextScript* s, int line) {
   if (!top) Fail(s, kMsgNoIf);
   OpenBlocks& b = s->Blocks();
   switch (top->kind) {
-    case BlockKind::kMakeMenu:
-      --b.count;
-      return NewCommand(s, line, kCmdMenuEnd).release();
-    case BlockKind::kInit:
-      --b.count;
-      return NewCommand(s, line, kCmdInitEnd).release();
+    case BlockKind::kMakeMenu: --b.count; return NewCommand(s, line, kCmdMenuEnd).release();
+    case BlockKind::kInit: --b.count; return NewCommand(s, line, kCmdInitEnd).release();
     case BlockKind::kIf:
       if (!Below(s)) Fail(s, kMsgNoIf);
       s->AddPendingLabel(LabelName(top->label));
@@ -335,12 +338,13 @@ ScriptCommand* CloseBlock(TextScript* s, int line) {
       s->AddPendingLabel(LabelName(top->label));
       b.count -= 2;
       return nullptr;
-    default:
-      Fail(s, kMsgNoIf);
+    default: Fail(s, kMsgNoIf);
   }
 }
 
-ParamEntry* Param(const char* name, Node value) { return new ParamEntry(name, value.release()); }
+ParamEntry* Param(const char* name, Node value) {
+  return new ParamEntry(name, value.release());
+}
 
 ParamEntry* ListParam(Text name, Node chain) {
   auto* entry = new ParamEntry(name.get(), nullptr);

@@ -43,8 +43,7 @@ ScriptCommand* ArrayClear(TextScript* s, int line, Node word, Node variable);
 ScriptCommand* Assign(TextScript* s, int line, uint8_t code, Node target, Node value);
 // The list, then LABEL (the label's word, or "*" when null).
 ScriptCommand* Fork(TextScript* s, int line, Node label, Params list);
-ScriptCommand* Call(TextScript* s, int line, Node label, Params list, Params args,
-                    bool with_args);
+ScriptCommand* Call(TextScript* s, int line, Node label, Params list, Params args, bool with_args);
 ScriptCommand* Wait(TextScript* s, int line, Node second, Params list);
 ScriptCommand* Message(TextScript* s, int line, uint8_t code, Text text);
 ScriptCommand* SubCommand(TextScript* s, int line, uint8_t code, Node word, Params list);

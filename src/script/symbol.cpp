@@ -31,7 +31,9 @@ base::FixedPool& SymbolRecordPool() {
   return *pool;
 }
 
-SymbolTable::~SymbolTable() { Clear(); }
+SymbolTable::~SymbolTable() {
+  Clear();
+}
 
 SymbolRecord* SymbolTable::Find(std::string_view name) const {
   std::string upper = UpperName(name);

@@ -17,7 +17,9 @@ namespace vesqua::script {
 // h = rotate-left(h, 1) + byte x 0x12345678 over the unsigned bytes, mod
 // 2^32; 0 for the empty text. Stops at the first NUL of a C string.
 uint32_t HashName(std::string_view text);
-inline uint32_t HashName(const char* text) { return HashName(std::string_view(text ? text : "")); }
+inline uint32_t HashName(const char* text) {
+  return HashName(std::string_view(text ? text : ""));
+}
 
 // A name with its hash: the key of labels and variables.
 struct HashedName {
@@ -38,7 +40,9 @@ char* StrDup(const char* text);
 
 // Upper-cases ASCII letters, stepping over double-byte characters so a
 // trail byte is never changed.
-inline std::string UpperName(std::string_view text) { return platform::FoldAsciiCase(text); }
+inline std::string UpperName(std::string_view text) {
+  return platform::FoldAsciiCase(text);
+}
 // True when the texts are equal with ASCII letters taken without case; a
 // double-byte character must match exactly (its trail byte is not folded).
 inline bool EqualNoCase(std::string_view a, std::string_view b) {

@@ -39,7 +39,8 @@ TEST(ExceptionHandle, LongTextsAreCutOnACharacterBoundary) {
 }
 
 TEST(ExceptionHandle, ErrorBoxText) {
-  ExceptionHandle e = ExceptionHandle("_start.txt", 12).Format(0, nullptr, "0015: ゼロで割り算をしました");
+  ExceptionHandle e =
+      ExceptionHandle("_start.txt", 12).Format(0, nullptr, "0015: ゼロで割り算をしました");
   EXPECT_EQ(ErrorBoxText(e),
             "Type: 0\r\nSource: _start.txt\r\nLine: 12\r\nPtr: 0000000000000000\r\n"
             "Message: 0015: ゼロで割り算をしました");

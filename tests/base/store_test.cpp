@@ -118,9 +118,8 @@ TEST_F(FolderStore, ExtractCodes) {
   std::string big = std::string(100000, 'b');
   dir_.Write("Script/big.bin", big);
   std::string full = Engine("out/big.bin");
-  int code = test::RunWithFileSizeLimit(4096, [&] {
-    return ArchiveExtract(store_, "big.bin", full.c_str());
-  });
+  int code = test::RunWithFileSizeLimit(
+      4096, [&] { return ArchiveExtract(store_, "big.bin", full.c_str()); });
   EXPECT_EQ(code, kExtractNoDestination);
   EXPECT_FALSE(test::HostFileExists(dir_.Path("out/big.bin")));
 }
@@ -128,8 +127,7 @@ TEST_F(FolderStore, ExtractCodes) {
 TEST(SearchPath, ParseDropsBlanksSkipsEmptiesAndAppendsSeparators) {
   Context().Reset();
   EXPECT_EQ(ParseSearchPath("  bg chara ;pics/;;sys\\ ; \t"), 3);
-  EXPECT_EQ(Context().search_path,
-            (std::vector<std::string>{"bgchara\\", "pics/", "sys\\"}));
+  EXPECT_EQ(Context().search_path, (std::vector<std::string>{"bgchara\\", "pics/", "sys\\"}));
   // A 0x5C trail byte does not end a folder with a separator.
   EXPECT_EQ(ParseSearchPath("表"), 1);
   EXPECT_EQ(Context().search_path, (std::vector<std::string>{"表\\"}));
@@ -181,8 +179,8 @@ TEST(StoreTool, CatAndExtractAgreeWithTheFiles) {
   auto cat = test::RunCommand({VESQUA_TOOL, "store", "cat", dir.Path("store"), U8(u8"bg\\表.BIN")});
   EXPECT_EQ(cat.exit_code, 0) << cat.err;
   EXPECT_EQ(cat.out, bytes);
-  auto extract = test::RunCommand(
-      {VESQUA_TOOL, "store", "extract", dir.Path("store"), U8(u8"Bg/表.bin"), dir.Path("dest/x.bin")});
+  auto extract = test::RunCommand({VESQUA_TOOL, "store", "extract", dir.Path("store"),
+                                   U8(u8"Bg/表.bin"), dir.Path("dest/x.bin")});
   EXPECT_EQ(extract.exit_code, 0) << extract.err;
   auto cmp = test::RunCommand({"cmp", dir.Path("dest/x.bin"), dir.Path(U8(u8"store/BG/表.bin"))});
   EXPECT_EQ(cmp.exit_code, 0) << cmp.out;
@@ -193,8 +191,8 @@ TEST(StoreTool, CatAndExtractAgreeWithTheFiles) {
   auto gone = test::RunCommand(
       {VESQUA_TOOL, "store", "extract", dir.Path("store"), "none.bin", dir.Path("dest/y.bin")});
   EXPECT_EQ(gone.exit_code, 1);
-  auto nodest = test::RunCommand(
-      {VESQUA_TOOL, "store", "extract", dir.Path("store"), U8(u8"bg/表.bin"), dir.Path("no/y.bin")});
+  auto nodest = test::RunCommand({VESQUA_TOOL, "store", "extract", dir.Path("store"),
+                                  U8(u8"bg/表.bin"), dir.Path("no/y.bin")});
   EXPECT_EQ(nodest.exit_code, 2);
 }
 

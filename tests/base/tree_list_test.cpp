@@ -19,10 +19,12 @@ struct Node : TreeListNode {
 
 std::vector<int> Values(const TreeList& list) {
   std::vector<int> out;
-  for (TreeListNode* n = list.First(); n; n = n->Next()) out.push_back(static_cast<Node*>(n)->value);
+  for (TreeListNode* n = list.First(); n; n = n->Next())
+    out.push_back(static_cast<Node*>(n)->value);
   // The backward links must agree.
   std::vector<int> back;
-  for (TreeListNode* n = list.Last(); n; n = n->Prev()) back.insert(back.begin(), static_cast<Node*>(n)->value);
+  for (TreeListNode* n = list.Last(); n; n = n->Prev())
+    back.insert(back.begin(), static_cast<Node*>(n)->value);
   EXPECT_EQ(out, back);
   return out;
 }

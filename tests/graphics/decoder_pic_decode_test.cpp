@@ -21,8 +21,8 @@ class PicDecodeFormats : public ::testing::Test {
     VESQUA_NEED_PROGRAM("convert");
     VESQUA_NEED_PROGRAM("djpeg");
     store_ = dir_.MakeFolder("store");
-    test::Magick({"-seed", "2", "-size", "11x6", "plasma:fractal", "-depth", "8",
-                  dir_.Path("src.png")});
+    test::Magick(
+        {"-seed", "2", "-size", "11x6", "plasma:fractal", "-depth", "8", dir_.Path("src.png")});
   }
 
   CommandResult Decode(const std::string& name, const std::string& out) {
@@ -39,8 +39,8 @@ class PicDecodeFormats : public ::testing::Test {
 TEST_F(PicDecodeFormats, EachExtensionGoesThroughItsDecoder) {
   const std::string src = dir_.Path("src.png");
   test::Magick({src, "-quality", "90", store_ + "/a.jpg"});
-  test::Magick({src, "-type", "truecolor", "-orient", "TopLeft", "-compress", "RLE",
-                store_ + "/a.tga"});
+  test::Magick(
+      {src, "-type", "truecolor", "-orient", "TopLeft", "-compress", "RLE", store_ + "/a.tga"});
   test::Magick({src, "-type", "truecolor", "-compress", "LZW", store_ + "/a.tif"});
   test::Magick({src, store_ + "/a.png"});
   test::Magick({src, "-type", "truecolor", "BMP3:" + store_ + "/a.bmp"});

@@ -32,7 +32,7 @@ struct DibShape {
 };
 
 inline DibShape Shape(int32_t width, int32_t height, uint16_t bit_count, uint32_t compression = 0,
-                    uint32_t colors_used = 0, uint32_t header_size = 40) {
+                      uint32_t colors_used = 0, uint32_t header_size = 40) {
   DibShape d;
   d.width = width;
   d.height = height;

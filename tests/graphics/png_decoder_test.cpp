@@ -187,9 +187,12 @@ TEST_F(PngDecoder, TablesOfPaletteAndGreyPictures) {
     std::vector<uint8_t> first_greys;  // ramp entries 0, 1, ... (empty: a palette)
   };
   const Want wants[] = {
-      {"grey1", 2, {0, 255}},     {"grey2", 4, {0, 85, 170, 255}},  // its own depth, not nearly
-                                                                    // black
-      {"grey4", 16, {0, 17, 34}}, {"grey16", 256, {0, 1, 2, 3}},   {"palette1", 2, {}},
+      {"grey1", 2, {0, 255}},
+      {"grey2", 4, {0, 85, 170, 255}},  // its own depth, not nearly
+                                        // black
+      {"grey4", 16, {0, 17, 34}},
+      {"grey16", 256, {0, 1, 2, 3}},
+      {"palette1", 2, {}},
       {"palette4", 16, {}},
   };
   std::vector<Case> cases = Cases();

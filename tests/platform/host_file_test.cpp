@@ -2,12 +2,11 @@
 // folders that are not files, and safe replacement of written files.
 #include "platform/host_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "platform/text_codec.h"
 #include "test_support.h"
@@ -44,7 +43,7 @@ TEST(EnginePath, FoldingLeavesTrailBytes) {
 }
 
 struct LookupCase {
-  const char* engine;  // CP932, below the temporary folder
+  const char* engine;     // CP932, below the temporary folder
   const char8_t* expect;  // host name found, or null for none
 };
 
@@ -54,7 +53,7 @@ TEST(EnginePath, FindsFilesIgnoringCaseAndSeparator) {
   dir.Write(U8(u8"Script/ソ能.TXT"), "b");
   dir.Write(U8(u8"Script/data/x.bin"), "c");
   dir.MakeFolder(U8(u8"Script/Data.bin"));  // a folder named like a file
-  dir.Write(U8(u8"Script/data.BIN"), "d");   // and a file of that name
+  dir.Write(U8(u8"Script/data.BIN"), "d");  // and a file of that name
   dir.Write(U8(u8"Script/瓜.txt"), "e");
   const LookupCase cases[] = {
       {"script/bg/表.png", u8"Script/BG/表.png"},
@@ -62,7 +61,7 @@ TEST(EnginePath, FindsFilesIgnoringCaseAndSeparator) {
       {"script\\ソ能.txt", u8"Script/ソ能.TXT"},
       {"script/DATA/X.BIN", u8"Script/data/x.bin"},
       {"script/data.bin", u8"Script/data.BIN"},
-      {"script/bg", nullptr},          // a folder is never a file
+      {"script/bg", nullptr},           // a folder is never a file
       {"script/bg/表.png/x", nullptr},  // a file is never a folder
       {"script/ソ.txt", nullptr},
       {"script/越.txt", nullptr},  // only 瓜.txt exists

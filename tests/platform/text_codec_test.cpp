@@ -28,12 +28,18 @@ TEST(TextCodec, RoundTripKeepsBackslashTildeAndExtensions) {
 
 TEST(TextCodec, UnconvertibleBecomesOneQuestionMark) {
   // 0x85 0x40 is an unassigned pair: one '?' for both bytes, then "A".
-  EXPECT_EQ(Cp932ToUtf8("\x85\x40" "A"), "?A");
+  EXPECT_EQ(Cp932ToUtf8("\x85\x40"
+                        "A"),
+            "?A");
   // A lead byte at the very end.
   EXPECT_EQ(Cp932ToUtf8("A\x83"), "A?");
   // Characters CP932 lacks, and a malformed UTF-8 byte.
-  EXPECT_EQ(Utf8ToCp932(U8(u8"a\xF0\x9F\x98\x80" u8"b")), "a?b");
-  EXPECT_EQ(Utf8ToCp932("a\xC3" "b"), "a?b");
+  EXPECT_EQ(Utf8ToCp932(U8(u8"a\xF0\x9F\x98\x80"
+                           u8"b")),
+            "a?b");
+  EXPECT_EQ(Utf8ToCp932("a\xC3"
+                        "b"),
+            "a?b");
 }
 
 TEST(TextCodec, CutNeverSplitsAPair) {

@@ -21,7 +21,9 @@ struct LexCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const LexCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LexCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class LexTable : public ::testing::TestWithParam<LexCase> {};
 
@@ -41,37 +43,42 @@ const LexCase kCases[] = {
       "1 IDENTIFIER 12AB"}},
     {"variables",
      "%abc %ABC $@name $x_1 %5 $ %= $(",
-     {"1 NUMVARIABLE ABC", "1 NUMVARIABLE ABC", "1 STRVARIABLE @NAME", "1 STRVARIABLE X_1",
-      "1 '%'", "1 NUMBER 5", "1 '$'", "1 MOD_EQU", "1 '$'", "1 '('"}},
+     {"1 NUMVARIABLE ABC", "1 NUMVARIABLE ABC", "1 STRVARIABLE @NAME", "1 STRVARIABLE X_1", "1 '%'",
+      "1 NUMBER 5", "1 '$'", "1 MOD_EQU", "1 '$'", "1 '('"}},
     {"operators and punctuation",
      ":= += -= *= /= == != <= >= = : ! < > + - * / . & ( ) [ ] { } , ?",
-     {"1 EQU", "1 ADD_EQU", "1 SUB_EQU", "1 MUL_EQU", "1 DIV_EQU", "1 LEQU", "1 NOT", "1 LLE",
-      "1 LGE", "1 '='", "1 ':'", "1 '!'", "1 '<'", "1 '>'", "1 '+'", "1 '-'", "1 '*'", "1 '/'",
-      "1 '.'", "1 '&'", "1 '('", "1 ')'", "1 '['", "1 ']'", "1 '{'", "1 '}'", "1 ','",
-      "1 $undefined"}},
+     {"1 EQU", "1 ADD_EQU", "1 SUB_EQU", "1 MUL_EQU", "1 DIV_EQU", "1 LEQU", "1 NOT",
+      "1 LLE", "1 LGE",     "1 '='",     "1 ':'",     "1 '!'",     "1 '<'",  "1 '>'",
+      "1 '+'", "1 '-'",     "1 '*'",     "1 '/'",     "1 '.'",     "1 '&'",  "1 '('",
+      "1 ')'", "1 '['",     "1 ']'",     "1 '{'",     "1 '}'",     "1 ','",  "1 $undefined"}},
     {"numbers and character constants",
      "0x1F 0XfF 012 2147483648 0xFFFFFFFF 0x 12ab 'A' '\x82\xa0' 'AB'",
      {"1 NUMBER 31", "1 NUMBER 255", "1 NUMBER 12", "1 NUMBER 2147483647", "1 NUMBER -1",
       "1 LEXERROR Error: 数値が正しく読み込めません", "1 NUMBER 12", "1 IDENTIFIER AB",
       "1 NUMBER 65", "1 NUMBER 33440", "1 LEXERROR Error: 文字コードが正しく読み込めません",
       "1 LEXERROR Error: 文字コードが正しく読み込めません"}},
-    {"a NUL inside a character constant", std::string("'\0'", 3),
+    {"a NUL inside a character constant",
+     std::string("'\0'", 3),
      {"1 LEXERROR Error: 文字コードが正しく読み込めません"}},
     {"string literals and escapes",
      "\"a;b\\n\\q\\\\n\\\"\" \"表\" \"ソn\" \"能\\n\"",
      {"1 STRINGS1 a;b\n\\q\\\n\"", "1 STRINGS1 表", "1 STRINGS1 ソn", "1 STRINGS1 能\n"}},
-    {"a string literal not closed on its line", "x\n\"abc\ny",
+    {"a string literal not closed on its line",
+     "x\n\"abc\ny",
      {"1 IDENTIFIER X", "1 NL", "error: 0001: 文字列の書き方に間違いがあります (line 3)"}},
-    {"a string literal running into the end", "\"abc",
+    {"a string literal running into the end",
+     "\"abc",
      {"error: 0001: 文字列の書き方に間違いがあります (line 1)"}},
-    {"a double-byte character outside strings", "a 表",
+    {"a double-byte character outside strings",
+     "a 表",
      {"1 IDENTIFIER A", "error: 0013: 文字列以外で全角文字が使われています (line 1)"}},
-    {"line comments, CR LF and lone CR", "a ; rest \"\r\nb;\rc\n",
+    {"line comments, CR LF and lone CR",
+     "a ; rest \"\r\nb;\rc\n",
      {"1 IDENTIFIER A", "1 NL", "2 IDENTIFIER B", "2 NL", "3 IDENTIFIER C", "3 NL"}},
     {"block comments",
      "a /* x \"*/\" /* nest */ ; */\n */ b /*/ */ c /* /*/ */ d / e /= f",
-     {"1 IDENTIFIER A", "2 IDENTIFIER B", "2 IDENTIFIER C", "2 IDENTIFIER D", "2 '/'", "2 IDENTIFIER E",
-      "2 DIV_EQU", "2 IDENTIFIER F"}},
+     {"1 IDENTIFIER A", "2 IDENTIFIER B", "2 IDENTIFIER C", "2 IDENTIFIER D", "2 '/'",
+      "2 IDENTIFIER E", "2 DIV_EQU", "2 IDENTIFIER F"}},
     {"an unterminated block comment ends the input", "a /* b\nc", {"1 IDENTIFIER A"}},
     {"joined lines and a brace on the next line",
      "a \\\n b \\ c\nif x\n  {\nd\n\n{\n",
@@ -79,11 +86,12 @@ const LexCase kCases[] = {
       "4 '{'", "4 NL", "5 IDENTIFIER D", "5 NL", "7 '{'", "7 NL"}},
     {"message lines",
      "#Hello ; comment\n  #  world\nx\n##Two;c\ny\n#end",
-     {"1 MESSAGE Hello \n  world", "3 IDENTIFIER X", "3 NL", "4 MESSAGE2 Two",
-      "5 IDENTIFIER Y", "5 NL", "6 MESSAGE end"}},
+     {"1 MESSAGE Hello \n  world", "3 IDENTIFIER X", "3 NL", "4 MESSAGE2 Two", "5 IDENTIFIER Y",
+      "5 NL", "6 MESSAGE end"}},
     {"a message line at the very end", "##last", {"1 MESSAGE2 last"}},
     {"a NUL inside the text ends it", std::string("a\0b", 3), {"1 IDENTIFIER A"}},
-    {"a 128-byte header is skipped", std::string(128, '\0') + "x\ny",
+    {"a 128-byte header is skipped",
+     std::string(128, '\0') + "x\ny",
      {"1 IDENTIFIER X", "1 NL", "2 IDENTIFIER Y"}},
     {"a short text beginning with NUL is empty", std::string("\0abc", 4), {}},
 };
@@ -117,10 +125,10 @@ TEST(Lexer, IncludeSwitchesFilesAndBack) {
   test::MemoryScript script;
   script.files["sub.txt"] = "b\n%c";
   script.files["hdr.txt"] = std::string(128, '\0') + "h";
-  EXPECT_EQ(Tokens("a\nINCLUDE \"sub.txt\" x\nINCLUDE \"hdr.txt\"\nz", &script),
-            (V{"1 IDENTIFIER A", "1 NL", "2 NL", "1 IDENTIFIER B", "1 NL", "2 NUMVARIABLE C",
-               "2 NL", "2 IDENTIFIER X", "2 NL", "3 NL", "1 IDENTIFIER H", "1 NL", "3 NL",
-               "4 IDENTIFIER Z"}));
+  EXPECT_EQ(
+      Tokens("a\nINCLUDE \"sub.txt\" x\nINCLUDE \"hdr.txt\"\nz", &script),
+      (V{"1 IDENTIFIER A", "1 NL", "2 NL", "1 IDENTIFIER B", "1 NL", "2 NUMVARIABLE C", "2 NL",
+         "2 IDENTIFIER X", "2 NL", "3 NL", "1 IDENTIFIER H", "1 NL", "3 NL", "4 IDENTIFIER Z"}));
   EXPECT_EQ(script.asked, (V{"sub.txt", "hdr.txt"}));
 }
 
@@ -138,7 +146,8 @@ TEST(Lexer, IncludeErrors) {
   EXPECT_EQ(Tokens("INCLUDE \"Test.txt\"", &script),
             (V{"error: INCLUDE: ファイルが再帰的にインクルードされています。(Test.txt) (line 1)"}));
   EXPECT_EQ(Tokens("INCLUDE \"self.txt\"", &script),
-            (V{"1 NL", "error: INCLUDE: ファイルが再帰的にインクルードされています。(TEST.TXT) (line 1)"}));
+            (V{"1 NL",
+               "error: INCLUDE: ファイルが再帰的にインクルードされています。(TEST.TXT) (line 1)"}));
   EXPECT_EQ(Tokens("INCLUDE \"a.txt\"", &script),
             (V{"1 NL", "1 NL", "1 NL", "2 NL",
                "error: INCLUDE: ファイルが再帰的にインクルードされています。(A.TXT) (line 3)"}));

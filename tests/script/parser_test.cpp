@@ -1,7 +1,5 @@
 // The parser: the records it builds for a table of scripts, precedence,
 // folding, block lowering and every syntax-error path.
-#include "script/text_script.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "platform/debug_out.h"
 #include "script/command_table.h"
+#include "script/text_script.h"
 #include "script_test_util.h"
 
 namespace vesqua::script {
@@ -25,7 +24,9 @@ struct ParseCase {
   V records;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -39,14 +40,12 @@ const ParseCase kCases[] = {
     {"an empty text", "", {"1 18"}},
     {"assignments with their statement's line, labels at the end",
      "%A := 1\n\n$B := \"x\" . \"y\" : %C[2] += %A\n:last",
-     {"1 3 %A 1", "3 3 $B \"xy\"", "3 4 %C[2] %A", "LAST:", "4 3 $@_LASTLABEL_ \"LAST\"",
-      "4 18"}},
+     {"1 3 %A 1", "3 3 $B \"xy\"", "3 4 %C[2] %A", "LAST:", "4 3 $@_LASTLABEL_ \"LAST\"", "4 18"}},
     {"every assignment form",
      "%A -= 1\n%A *= 2\n%A /= 3\n%A %= 4\n%A[] := %B[]\n&M{} := &N{}\n$(\"n\") := "
      "&M{%K}\n%(\"n\")[1] := &(\"m\"){$K}\n$S[] := $(\"t\")[]\n",
-     {"1 5 %A 1", "2 6 %A 2", "3 7 %A 3", "4 8 %A 4", "5 3 %A[] %B[]",
-      "6 3 &\"M\"{} &\"N\"{}", "7 3 $(\"n\") &\"M\"{%K}", "8 3 %(\"n\")[1] &\"m\"{$K}",
-      "9 3 $S[] $(-)[\"t\"]", "10 18"}},
+     {"1 5 %A 1", "2 6 %A 2", "3 7 %A 3", "4 8 %A 4", "5 3 %A[] %B[]", "6 3 &\"M\"{} &\"N\"{}",
+      "7 3 $(\"n\") &\"M\"{%K}", "8 3 %(\"n\")[1] &\"m\"{$K}", "9 3 $S[] $(-)[\"t\"]", "10 18"}},
     {"language statements",
      "EXIT 3\nFLAG ON=1 OFF=[2, 3]\nUNDEF %A $B %C[1]\nARRAY %A[10]\nARRAY $S[%N]\n"
      "ARRAY clear %A\nHYPERJUMP \"http://x\"\nRETURN\nRETURN %A\nJUMP start\nJUMP LABEL=\"x\"\n"
@@ -63,9 +62,9 @@ const ParseCase kCases[] = {
      "CONFIG check_voice_enable\nSYSTEM FLASHKEY\nFILECOPY UPDATE\nHISTORY TEXT\n"
      "FADE WHITEIN\nCHATTEXT OPEN\nSPRITE STOPANIM\nPIC SAVE\nCHARA DELETE\n"
      "SOUND PAUSE\nVOICE PLAY\nBGM CHANGE\n",
-     {"1 27 FILE=\"a\" POS=[1, 2]", "2 32.6", "3 32.6", "4 43.3", "5 54.1", "6 19.15",
-      "7 46.1", "8 45.3", "9 44.3", "10 53.2", "11 30.7", "12 29.5", "13 28.1", "14 40.4",
-      "15 41", "16 42.3", "17 18"}},
+     {"1 27 FILE=\"a\" POS=[1, 2]", "2 32.6", "3 32.6", "4 43.3", "5 54.1", "6 19.15", "7 46.1",
+      "8 45.3", "9 44.3", "10 53.2", "11 30.7", "12 29.5", "13 28.1", "14 40.4", "15 41", "16 42.3",
+      "17 18"}},
     {"commands used as statements and as values",
      "WAIT 100 CANCEL=0\nWAITKEY\nCURSOR NUMBER=1\nMOUSE POS=[1, 2]\nPRINT\nREFRESH\n"
      "MESSWAIT\nFUNCTION f\nFUNCTION g (A=1)\n%A := [WAITKEY]\n%B := [CALL sub] + 1\n",
@@ -74,28 +73,26 @@ const ParseCase kCases[] = {
       "11 3 %B +([cmd 17] 1)", "12 18"}},
     {"messages",
      "#line one\n  #line two\n%A := 1\n##plain\n#a\n##b",
-     {"1 25 \"line one\nline two\"", "3 3 %A 1", "4 26 \"plain\"", "5 25 \"a\n#b\"",
-      "6 18"}},
+     {"1 25 \"line one\nline two\"", "3 3 %A 1", "4 26 \"plain\"", "5 25 \"a\n#b\"", "6 18"}},
     {"IF, ELIF and ELSE",
      "IF %A { %X := 1\n} ELIF %B {\n%Y := 1\n} ELSE {\n%Z := 1\n}\n",
-     {"1 1 JUDGE=%A LABEL=\"_L_0001\"", "1 3 %X 1", "2 11 LABEL=\"_L_0000\"", "_L_0001:",
-      "2 1 JUDGE=%B LABEL=\"_L_0002\"", "3 3 %Y 1", "4 11 LABEL=\"_L_0000\"", "_L_0002:",
-      "5 3 %Z 1", "_L_0000:", "_L_0003:", "7 18"}},
-    {"a brace on the next line", "IF 1\n   {\n}\n",
+     {"1 1 JUDGE=%A LABEL=\"_L_0001\"", "1 3 %X 1", "2 11 LABEL=\"_L_0000\"",
+      "_L_0001:", "2 1 JUDGE=%B LABEL=\"_L_0002\"", "3 3 %Y 1", "4 11 LABEL=\"_L_0000\"",
+      "_L_0002:", "5 3 %Z 1", "_L_0000:", "_L_0003:", "7 18"}},
+    {"a brace on the next line",
+     "IF 1\n   {\n}\n",
      {"1 1 JUDGE=1 LABEL=\"_L_0001\"", "_L_0000:", "_L_0001:", "4 18"}},
     {"WHILE with BREAK in an IF and in a SWITCH",
      "WHILE %I < 3 {\nIF %I {\nBREAK\n}\nSWITCH %I {\nCASE 1:\nBREAK\n}\n}\n",
      {"_L_0000:", "1 0 JUDGE=<(%I 3) LABEL=\"_L_0001\"", "2 1 JUDGE=%I LABEL=\"_L_0003\"",
-      "3 11 LABEL=\"_L_0001\"", "_L_0002:", "_L_0003:", "5 20 JUDGE=%I",
-      "6 11 LABEL=\"_L_0004\"", "_L_0005:", "6 21 JUDGE=1 LABEL=\"_L_0006\" ->20",
-      "7 11 LABEL=\"_L_0004\"", "_L_0004:", "_L_0006:", "9 11 LABEL=\"_L_0000\"", "_L_0001:",
-      "10 18"}},
+      "3 11 LABEL=\"_L_0001\"", "_L_0002:", "_L_0003:", "5 20 JUDGE=%I", "6 11 LABEL=\"_L_0004\"",
+      "_L_0005:", "6 21 JUDGE=1 LABEL=\"_L_0006\" ->20", "7 11 LABEL=\"_L_0004\"",
+      "_L_0004:", "_L_0006:", "9 11 LABEL=\"_L_0000\"", "_L_0001:", "10 18"}},
     {"SWITCH with CASE and DEFAULT arms",
      "SWITCH %A {\nCASE 1:\n%B := 1\nCASE 2: DEFAULT:\n%B := 3\n}\n",
-     {"1 20 JUDGE=%A", "2 11 LABEL=\"_L_0000\"", "_L_0001:",
-      "2 21 JUDGE=1 LABEL=\"_L_0002\" ->20", "3 3 %B 1", "4 11 LABEL=\"_L_0000\"", "_L_0002:",
-      "4 21 JUDGE=2 LABEL=\"_L_0003\" ->20", "4 11 LABEL=\"_L_0000\"", "_L_0003:", "5 3 %B 3",
-      "_L_0000:", "_L_0004:", "7 18"}},
+     {"1 20 JUDGE=%A", "2 11 LABEL=\"_L_0000\"", "_L_0001:", "2 21 JUDGE=1 LABEL=\"_L_0002\" ->20",
+      "3 3 %B 1", "4 11 LABEL=\"_L_0000\"", "_L_0002:", "4 21 JUDGE=2 LABEL=\"_L_0003\" ->20",
+      "4 11 LABEL=\"_L_0000\"", "_L_0003:", "5 3 %B 3", "_L_0000:", "_L_0004:", "7 18"}},
     {"INIT and MAKEMENU blocks",
      "INIT {\n%A := 1\n}\nMAKEMENU X=1 {\n}\nIF 1 {\n}\n",
      {"1 15", "2 3 %A 1", "3 16", "4 35 X=1", "5 34", "6 1 JUDGE=1 LABEL=\"_L_0005\"",
@@ -204,8 +201,9 @@ const ErrorCase kErrors[] = {
     {"%A := (1\n", "error: test.txt(2): syntax error, unexpected NL"},
     {"ARRAY %A[1\n", "error: test.txt(2): syntax error, unexpected NL"},
     {"ARRAY $S", "error: test.txt(1): syntax error, unexpected $end, expecting '['"},
-    {"FUNCTION f (A=1", "error: test.txt(1): syntax error, unexpected $end, expecting "
-                        "PARAMNAME or ')'"},
+    {"FUNCTION f (A=1",
+     "error: test.txt(1): syntax error, unexpected $end, expecting "
+     "PARAMNAME or ')'"},
     {"%A := &m{%k", "error: test.txt(1): syntax error, unexpected $end, expecting '}'"},
     {"x", "error: test.txt(1): syntax error, unexpected IDENTIFIER, expecting $end"},
     {"\n\nNAME =1\n", "error: test.txt(3): syntax error, unexpected IDENTIFIER, expecting $end"},
@@ -241,8 +239,9 @@ TEST(Parser, SyntaxErrorTraceLineAndCompileErrorTrace) {
   platform::ScopedDebugCapture capture;
   Compile("%A := 1 +");
   Compile("}\n");
-  EXPECT_EQ(capture.Text(), "test.txt(-1): syntax error, unexpected $end\n"
-                            "test.txt(2): Compile Error: 0006: 対応する IF コマンドがありません\n");
+  EXPECT_EQ(capture.Text(),
+            "test.txt(-1): syntax error, unexpected $end\n"
+            "test.txt(2): Compile Error: 0006: 対応する IF コマンドがありません\n");
 }
 
 TEST(Parser, ErrorsInsideIncludesNameTheIncludedFile) {

@@ -9,7 +9,6 @@
 #include <tuple>
 
 #include "interp_test_util.h"
-#include "interp_test_util.h"
 #include "test_support.h"
 
 namespace vesqua::script {

@@ -39,8 +39,13 @@ std::vector<std::string> Tokens(std::string_view text, MemoryScript* script) {
     switch (token) {
       case TOK_NUMBER: item += " " + std::to_string(value.number); break;
       case TOK_LEXERROR: item += std::string(" ") + value.message; break;
-      case TOK_IDENTIFIER: case TOK_STRVARIABLE: case TOK_NUMVARIABLE: case TOK_PARAMNAME:
-      case TOK_STRINGS1: case TOK_MESSAGE: case TOK_MESSAGE2:
+      case TOK_IDENTIFIER:
+      case TOK_STRVARIABLE:
+      case TOK_NUMVARIABLE:
+      case TOK_PARAMNAME:
+      case TOK_STRINGS1:
+      case TOK_MESSAGE:
+      case TOK_MESSAGE2:
         item += std::string(" ") + value.text;
         std::free(value.text);
         break;
@@ -96,13 +101,16 @@ std::string DumpTree(const ExprNode* node) {
     case kNodeString: return "\"" + std::string(node->value.text) + "\"";
     case kNodeIntVar: return "%" + node->value.symbol->name;
     case kNodeStringVar: return "$" + node->value.symbol->name;
-    case kNodeIntElement: return "%" + node->value.symbol->name + "[" + (node->left ? DumpTree(node->left) : "") + "]";
-    case kNodeStringElement: return "$" + node->value.symbol->name + "[" + (node->left ? DumpTree(node->left) : "") + "]";
+    case kNodeIntElement:
+      return "%" + node->value.symbol->name + "[" + (node->left ? DumpTree(node->left) : "") + "]";
+    case kNodeStringElement:
+      return "$" + node->value.symbol->name + "[" + (node->left ? DumpTree(node->left) : "") + "]";
     case kNodeComputedInt:
     case kNodeComputedString:
       return std::string(node->type == kNodeComputedInt ? "%" : "$") + "(" + DumpTree(node->left) +
              ")" + (node->right ? "[" + DumpTree(node->right) + "]" : "");
-    case kNodeAssoc: return "&" + DumpTree(node->left) + "{" + (node->right ? DumpTree(node->right) : "") + "}";
+    case kNodeAssoc:
+      return "&" + DumpTree(node->left) + "{" + (node->right ? DumpTree(node->right) : "") + "}";
     case kNodeCommandValue: return "[cmd " + std::to_string(node->value.command->code) + "]";
     case kNodeOperator:
       sub = OpName(node->value.integer) + "(" + DumpTree(node->left);

@@ -11,7 +11,8 @@ namespace {
 // Independent of the code: rotate left by one, add byte x 0x12345678.
 uint32_t ReferenceHash(const std::string& s) {
   uint64_t h = 0;
-  for (unsigned char c : s) h = ((((h << 1) | (h >> 31)) & 0xFFFFFFFFu) + c * 0x12345678ull) & 0xFFFFFFFFu;
+  for (unsigned char c : s)
+    h = ((((h << 1) | (h >> 31)) & 0xFFFFFFFFu) + c * 0x12345678ull) & 0xFFFFFFFFu;
   return static_cast<uint32_t>(h);
 }
 
@@ -20,7 +21,8 @@ TEST(Symbol, HashName) {
   EXPECT_EQ(HashName("AB"), 0xF01233E1u);
   EXPECT_EQ(HashName(""), 0u);
   EXPECT_EQ(HashName(static_cast<const char*>(nullptr)), 0u);
-  for (const char* s : {"@_MOUSE_X", "\x95\x5C\x83\x41", "LONG_NAME_WITH_MANY_LETTERS_0123456789"}) {
+  for (const char* s :
+       {"@_MOUSE_X", "\x95\x5C\x83\x41", "LONG_NAME_WITH_MANY_LETTERS_0123456789"}) {
     EXPECT_EQ(HashName(s), ReferenceHash(s)) << s;
   }
   EXPECT_EQ(HashedName("AB"), HashedName(std::string("AB")));

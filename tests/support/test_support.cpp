@@ -13,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-
 namespace vesqua::test {
 namespace fs = std::filesystem;
 

@@ -58,6 +58,8 @@ bool HaveProgram(const std::string& name);
 
 // Narrow literals in this tree are CP932; host names are UTF-8. This turns a
 // u8"" literal into a UTF-8 std::string for host paths and tool arguments.
-inline std::string U8(const char8_t* utf8) { return reinterpret_cast<const char*>(utf8); }
+inline std::string U8(const char8_t* utf8) {
+  return reinterpret_cast<const char*>(utf8);
+}
 
 }  // namespace vesqua::test

@@ -12,7 +12,9 @@ namespace {
 int Raise(const std::vector<std::string>&) {
   throw base::ExceptionHandle("src/base/x.cpp", 9).Format(0, nullptr, "データがありません。");
 }
-int Echo(const std::vector<std::string>& args) { return static_cast<int>(args.size()); }
+int Echo(const std::vector<std::string>& args) {
+  return static_cast<int>(args.size());
+}
 
 const Command kCommands[] = {
     {"test", "raise", "", "throws", 0, 0, Raise},

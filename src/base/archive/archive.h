@@ -34,9 +34,9 @@ struct EntryData {
 // ExtractToFile codes.
 enum ExtractCode {
   kExtractDone = 0,
-  kExtractNotFound = 1,      // no such entry (folder: the source did not open)
-  kExtractNoDestination = 2, // the destination could not be created or written
-  kExtractInflateError = 3,  // no destination file is left
+  kExtractNotFound = 1,       // no such entry (folder: the source did not open)
+  kExtractNoDestination = 2,  // the destination could not be created or written
+  kExtractInflateError = 3,   // no destination file is left
 };
 
 class Archive : public RefObject {

@@ -38,7 +38,9 @@ platform::File* ArchiveFolder::GetHandle() {
   return entry_.IsOpen() ? &entry_ : nullptr;
 }
 
-int ArchiveFolder::FindEntry(const void*, int, const char*) { return -1; }
+int ArchiveFolder::FindEntry(const void*, int, const char*) {
+  return -1;
+}
 
 MappedFile* ArchiveFolder::OpenEntryStream(const char* name) {
   Lock lock(Mutex());
@@ -133,7 +135,8 @@ int ArchiveFolder::ExtractToFile(const char* name, const char* destination) {
 bool ArchiveFolder::OpenEntryData(const char* name, EntryData* out) {
   Lock lock(Mutex());
   if (!has_path_) return false;
-  auto file = std::make_shared<platform::File>(platform::File::Open(Join(name), platform::FileMode::kRead));
+  auto file =
+      std::make_shared<platform::File>(platform::File::Open(Join(name), platform::FileMode::kRead));
   if (!file->IsOpen()) return false;
   *out = EntryData();
   out->size = file->Size();

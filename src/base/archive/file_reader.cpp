@@ -24,7 +24,9 @@ uint32_t DiskReader::Read(void* buffer, uint32_t count) {
   return static_cast<uint32_t>(file_.Read(buffer, count));
 }
 
-void DiskReader::Seek(int32_t offset, int origin) { file_.Seek(offset, origin); }
+void DiskReader::Seek(int32_t offset, int origin) {
+  file_.Seek(offset, origin);
+}
 
 uint32_t DiskReader::Tell() {
   int64_t pos = file_.Tell();
@@ -70,6 +72,8 @@ void ArchiveEntryReader::Seek(int32_t offset, int origin) {
   }
 }
 
-uint32_t ArchiveEntryReader::Tell() { return static_cast<uint32_t>(position_); }
+uint32_t ArchiveEntryReader::Tell() {
+  return static_cast<uint32_t>(position_);
+}
 
 }  // namespace vesqua::base

@@ -38,9 +38,15 @@ Archive* OpenArchiveFolder(const char* path) {
   return store;
 }
 
-platform::File* ArchiveGetHandle(Archive* store) { return store->GetHandle(); }
-uint32_t ArchiveTell(Archive* store) { return store->Tell(); }
-const char* ArchiveFolderPath(Archive* store) { return store->FolderPath(); }
+platform::File* ArchiveGetHandle(Archive* store) {
+  return store->GetHandle();
+}
+uint32_t ArchiveTell(Archive* store) {
+  return store->Tell();
+}
+const char* ArchiveFolderPath(Archive* store) {
+  return store->FolderPath();
+}
 
 void ArchiveRelease(Archive* store) {
   if (!store) return;
@@ -62,7 +68,9 @@ uint32_t ArchiveEntrySize(Archive* store, const char* name) {
   return unpacked ? unpacked : store->GetPackedSize();
 }
 
-void ArchiveEndEntry(Archive* store) { store->EndEntry(); }
+void ArchiveEndEntry(Archive* store) {
+  store->EndEntry();
+}
 
 void ArchiveReadCurrent(Archive* store, void* buffer, uint32_t count) {
   Lock lock(store->Mutex());
@@ -73,7 +81,9 @@ void ArchiveReadCurrent(Archive* store, void* buffer, uint32_t count) {
   }
 }
 
-const void* ArchiveGetTable(Archive* store, int* count) { return store->GetTable(count); }
+const void* ArchiveGetTable(Archive* store, int* count) {
+  return store->GetTable(count);
+}
 
 namespace {
 
@@ -148,7 +158,9 @@ bool HasPathSeparator(const char* name) {
   return false;
 }
 
-void ClearSearchPath() { Context().search_path.clear(); }
+void ClearSearchPath() {
+  Context().search_path.clear();
+}
 
 int ParseSearchPath(const char* text) {
   std::vector<std::string>& path = Context().search_path;
