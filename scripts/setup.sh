@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libogg-dev libvorbis-dev
   # the platform layer
   libsdl2-dev libimgui-dev libfreetype-dev libfontconfig-dev libmpg123-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   # outside tools the tests compare against
