@@ -1,5 +1,5 @@
 // The folder store.
-#include "base/archive/archive_folder.h"
+#include "base/detail/archive_folder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "base/archive/archive_versions.h"
-#include "base/archive/saf_names.h"
+#include "base/detail/archive_versions.h"
+#include "base/detail/saf_names.h"
 #include "base/exception_handle.h"
 #include "base/utility.h"
 

@@ -1,5 +1,5 @@
 // The ".saf" archive stores: SafArchive reads every version from its
-// SafFormat; Archive3 to Archive6 (archive_versions.h) choose the format.
+// SafFormat; Archive3 to Archive6 (detail/archive_versions.h) choose the format.
 // OpenArchive makes them from the version byte.
 #pragma once
 

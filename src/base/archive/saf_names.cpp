@@ -1,5 +1,5 @@
 // Entry-name matching of the ".saf" archives.
-#include "base/archive/saf_names.h"
+#include "base/detail/saf_names.h"
 
 namespace vesqua::base {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/archive/archive_folder.h"
 #include "base/archive/saf_archive.h"
 #include "base/context.h"
+#include "base/detail/archive_folder.h"
 #include "base/exception_handle.h"
 #include "platform/text_codec.h"
 

@@ -2,7 +2,7 @@
 // combination of source alpha and channel mask.
 #include <cstring>
 
-#include "graphics/raster/blit_rows.h"
+#include "graphics/detail/blit_rows.h"
 #include "graphics/raster/blit_table.h"
 #include "graphics/raster/product_tables.h"
 

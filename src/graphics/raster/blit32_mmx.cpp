@@ -7,7 +7,7 @@
 
 #include <emmintrin.h>
 
-#include "graphics/raster/blit_rows.h"
+#include "graphics/detail/blit_rows.h"
 
 namespace vesqua::graphics {
 namespace {

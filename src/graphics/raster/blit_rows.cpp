@@ -1,5 +1,5 @@
 // The whole-pixel row copy shared by both forms of the plain copy.
-#include "graphics/raster/blit_rows.h"
+#include "graphics/detail/blit_rows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
