@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/archive/store.h"
+#include "base/byte_order.h"
 #include "base/utility.h"
 #include "graphics/decoders/png_decoder.h"
 #include "platform/host_file.h"
@@ -26,10 +27,6 @@ uint32_t TableEntries(uint32_t bits) {
 
 bool DepthSupported(uint32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -136,8 +133,8 @@ int DibImage::SaveBmp(const char* path) {
   const int64_t height = has_rows ? (Height() < 0 ? -static_cast<int64_t>(Height()) : Height()) : 0;
   const size_t row_size = static_cast<size_t>((width * 3 + 3) & ~int64_t{3});
   uint8_t headers[kBmpHeadersSize] = {'B', 'M'};
-  Put32(headers + 2, static_cast<uint32_t>(kBmpHeadersSize + height * row_size));
-  Put32(headers + 10, kBmpHeadersSize);
+  base::StoreLe32(headers + 2, static_cast<uint32_t>(kBmpHeadersSize + height * row_size));
+  base::StoreLe32(headers + 10, kBmpHeadersSize);
   BitmapInfoHeader h;
   h.width = static_cast<int32_t>(width);
   h.height = info_ ? info_->header.height : 0;

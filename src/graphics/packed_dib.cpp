@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace vesqua::graphics {
 namespace {
 
@@ -11,20 +13,8 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kMaskBytes = 12;       // red, green and blue masks after a 40-byte header
 constexpr uint32_t kMaskedHeader = 52;  // headers this large hold the masks themselves
 
-uint16_t U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using base::LoadLe16;
+using base::LoadLe32;
 
 // What the info header says, before the pixel bytes are located.
 struct InfoFields {
@@ -67,7 +57,7 @@ bool ParseInfo(const uint8_t* info, size_t size, InfoFields* out) {
 
 // The bit-field layouts the conversion knows: those of the plain formats.
 bool MasksConvertible(const uint8_t* masks, uint16_t bit_count) {
-  uint32_t r = U32(masks), g = U32(masks + 4), b = U32(masks + 8);
+  uint32_t r = LoadLe32(masks), g = LoadLe32(masks + 4), b = LoadLe32(masks + 8);
   if (bit_count == 16) return r == 0x7C00 && g == 0x03E0 && b == 0x001F;
   return r == 0x00FF0000 && g == 0x0000FF00 && b == 0x000000FF;
 }
@@ -115,7 +105,7 @@ void ConvertRow(const DibLayout& dib, const uint8_t* src, uint8_t* dst) {
     }
     case 16:
       for (int32_t x = 0; x < dib.width; ++x, src += 2, dst += 4) {
-        uint32_t v = U16(src);
+        uint32_t v = LoadLe16(src);
         dst[0] = Expand5(v & 31);
         dst[1] = Expand5(v >> 5 & 31);
         dst[2] = Expand5(v >> 10 & 31);
@@ -140,33 +130,35 @@ void ConvertRow(const DibLayout& dib, const uint8_t* src, uint8_t* dst) {
 }  // namespace
 
 BitmapInfoHeader BitmapInfoHeader::Read(const uint8_t* p) {
+  base::LeReader in(p, kSize);
   BitmapInfoHeader h;
-  h.size = U32(p);
-  h.width = static_cast<int32_t>(U32(p + 4));
-  h.height = static_cast<int32_t>(U32(p + 8));
-  h.planes = U16(p + 12);
-  h.bit_count = U16(p + 14);
-  h.compression = U32(p + 16);
-  h.image_size = U32(p + 20);
-  h.x_pels_per_meter = static_cast<int32_t>(U32(p + 24));
-  h.y_pels_per_meter = static_cast<int32_t>(U32(p + 28));
-  h.colors_used = U32(p + 32);
-  h.colors_important = U32(p + 36);
+  h.size = in.U32();
+  h.width = in.I32();
+  h.height = in.I32();
+  h.planes = in.U16();
+  h.bit_count = in.U16();
+  h.compression = in.U32();
+  h.image_size = in.U32();
+  h.x_pels_per_meter = in.I32();
+  h.y_pels_per_meter = in.I32();
+  h.colors_used = in.U32();
+  h.colors_important = in.U32();
   return h;
 }
 
 void BitmapInfoHeader::Write(uint8_t* p) const {
-  Put32(p, size);
-  Put32(p + 4, static_cast<uint32_t>(width));
-  Put32(p + 8, static_cast<uint32_t>(height));
-  Put16(p + 12, planes);
-  Put16(p + 14, bit_count);
-  Put32(p + 16, compression);
-  Put32(p + 20, image_size);
-  Put32(p + 24, static_cast<uint32_t>(x_pels_per_meter));
-  Put32(p + 28, static_cast<uint32_t>(y_pels_per_meter));
-  Put32(p + 32, colors_used);
-  Put32(p + 36, colors_important);
+  base::LeWriter out(p, kSize);
+  out.U32(size);
+  out.I32(width);
+  out.I32(height);
+  out.U16(planes);
+  out.U16(bit_count);
+  out.U32(compression);
+  out.U32(image_size);
+  out.I32(x_pels_per_meter);
+  out.I32(y_pels_per_meter);
+  out.U32(colors_used);
+  out.U32(colors_important);
 }
 
 bool PictureSizeAllowed(int64_t width, int64_t height) {
@@ -196,7 +188,7 @@ bool ParseBmpFile(const uint8_t* data, size_t size, DibLayout* out) {
   const size_t info_size = size - kFileHeaderSize;
   InfoFields f;
   if (!ParseInfo(info, info_size, &f)) return false;
-  const uint64_t offset = U32(data + 10);
+  const uint64_t offset = LoadLe32(data + 10);
   // The masks, when they follow the header, must lie before the rows too.
   const uint64_t header_end = f.bit_fields ? f.table_offset : f.header.size;
   if (offset != 0 && (offset < kFileHeaderSize + header_end || offset > size)) return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/detail/archive_versions.h"
 #include "base/detail/saf_names.h"
 #include "base/exception_handle.h"
@@ -55,9 +56,11 @@ bool SafArchive::ReadDirectory(platform::File& file, const char** problem) {
   uint8_t header[8];
   *problem = "short header";
   if (file.ReadAt(header, format_.header_size, 0) != format_.header_size) return false;
-  bool scrambled = (header[0] & 1) != 0;
-  uint32_t count = header[2] | header[3] << 8;
-  uint64_t names_size = format_.name_width == 0 ? ReadLe32(header + 4) : 0;
+  LeReader fields(header, format_.header_size);
+  bool scrambled = (fields.U8() & 1) != 0;
+  fields.Skip(1);  // the version, known from the format
+  uint32_t count = fields.U16();
+  uint64_t names_size = format_.name_width == 0 ? fields.U32() : 0;
   uint64_t table_size = uint64_t{count} * format_.record_size;
   // Sizes are checked against the file before anything is allocated.
   *problem = "short directory";

@@ -1,6 +1,8 @@
 // The per-version table of the ".saf" layout and the record codec.
 #include "base/archive/saf_format.h"
 
+#include "base/byte_order.h"
+
 namespace vesqua::base {
 namespace {
 
@@ -28,15 +30,15 @@ const SafFormat* FindSafFormat(int version) {
 SafRecord DecodeSafRecord(const SafFormat& format, const uint8_t* record) {
   SafRecord r;
   if (format.name_width == 0) {
-    uint32_t word = ReadLe32(record);
+    uint32_t word = LoadLe32(record);
     r.name_offset = word & 0x7FFFFFFFu;
     r.directory = (word & 0x80000000u) != 0;
   } else {
     r.directory = format.has_directories && (record[0] & 0x80) != 0;
   }
-  r.sector = ReadLe32(record + format.sector_offset);
-  r.stored = ReadLe32(record + format.stored_offset);
-  r.unpacked = ReadLe32(record + format.unpacked_offset);
+  r.sector = LoadLe32(record + format.sector_offset);
+  r.stored = LoadLe32(record + format.stored_offset);
+  r.unpacked = LoadLe32(record + format.unpacked_offset);
   return r;
 }
 

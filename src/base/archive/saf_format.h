@@ -46,9 +46,4 @@ void ScrambleSafRecords(const SafFormat& format, uint8_t* records, size_t count)
 // Scrambles or unscrambles the version 6 name table as one run.
 void ScrambleSafNameTable(const SafFormat& format, uint8_t* table, size_t size);
 
-inline uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace vesqua::base

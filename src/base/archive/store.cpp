@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/archive/saf_archive.h"
+#include "base/byte_order.h"
 #include "base/context.h"
 #include "base/detail/archive_folder.h"
 #include "base/exception_handle.h"
@@ -20,8 +21,10 @@ Archive* OpenArchive(const char* name) {
   uint8_t header[4];
   if (file.ReadAt(header, sizeof header, 0) != sizeof header) return nullptr;
   file.Close();
-  int version = header[1];
-  int count = header[2] | (header[3] << 8);
+  LeReader fields(header, sizeof header);
+  fields.Skip(1);  // the flags
+  int version = fields.U8();
+  int count = fields.U16();
   Archive* store = CreateSafArchive(version);
   if (!store) return nullptr;
   if (version == 3) store->SetEntryTable(std::vector<uint8_t>(static_cast<size_t>(count) * 24));

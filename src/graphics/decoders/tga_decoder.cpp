@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/byte_order.h"
+
 namespace vesqua::graphics {
 namespace {
 
@@ -23,12 +25,22 @@ struct TgaHeader {
   uint8_t descriptor;
 };
 
-uint32_t U16(const uint8_t* p) {
-  return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
-
+// The 18 header bytes, field by field.
 TgaHeader ReadHeader(const uint8_t* p) {
-  return {p[0], p[1], p[2], U16(p + 5), p[7], U16(p + 12), U16(p + 14), p[16], p[17]};
+  base::LeReader in(p, kHeaderSize);
+  TgaHeader h{};
+  h.id_length = in.U8();
+  h.map_type = in.U8();
+  h.image_type = in.U8();
+  in.Skip(2);  // first colour-map index
+  h.map_length = in.U16();
+  h.map_entry_bits = in.U8();
+  in.Skip(4);  // origin
+  h.width = in.U16();
+  h.height = in.U16();
+  h.depth = in.U8();
+  h.descriptor = in.U8();
+  return h;
 }
 
 // Where the pixels of a file row go and how many bytes a pixel has.
