@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "script/grammar.h"
+#include "script/detail/grammar.h"
+#include "script/detail/lexer.h"
 #include "script_fuzz_support.h"
 
 using namespace vesqua::script;
