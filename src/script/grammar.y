@@ -66,6 +66,7 @@ static const char* ParserText(const char* text) {
 %}
 
 %define api.pure full
+%define api.header.include {"script/detail/grammar.h"}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %locations

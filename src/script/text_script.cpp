@@ -2,6 +2,7 @@
 #include "script/text_script.h"
 
 #include <cstdarg>
+#include <cstdlib>
 
 #include "base/exception_handle.h"
 #include "base/utility.h"
@@ -95,6 +96,28 @@ ScriptCommand* TextScript::BindPendingLabels(ScriptCommand* record) {
   pending_labels_.clear();
   Insert(nullptr, record);
   return record;
+}
+
+int TextScript::ScanTokens(std::string_view text, const char* file_name) {
+  lexer_->Start(text, file_name);
+  int count = 0;
+  for (;;) {
+    YYSTYPE value;
+    YYLTYPE location{};
+    int token = lexer_->NextToken(&value, &location);
+    if (token == 0) return count;
+    ++count;
+    switch (token) {
+      case TOK_IDENTIFIER:
+      case TOK_STRVARIABLE:
+      case TOK_NUMVARIABLE:
+      case TOK_PARAMNAME:
+      case TOK_STRINGS1:
+      case TOK_MESSAGE:
+      case TOK_MESSAGE2: std::free(value.text); break;
+      default: break;
+    }
+  }
 }
 
 void TextScript::RunParser() {

@@ -83,6 +83,11 @@ class TextScript : public base::TreeList {
   // "Compile Error" trace line.
   int Compile(std::string_view text, const char* file_name);
 
+  // Runs the lexer alone over `text` (kept by the caller): every token up
+  // to the end of the input; answers how many were read. A lexical error
+  // raises ScriptError2 as it stands (Compile would report it).
+  int ScanTokens(std::string_view text, const char* file_name);
+
   // Labels (names as stored: upper case).
   LabelEntry* FindLabelEntry(uint32_t hash, std::string_view name);
   // The record the label names; null when undefined or still pending.
