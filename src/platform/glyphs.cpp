@@ -1,7 +1,10 @@
-// Face name resolution through fontconfig.
+// Face name resolution through fontconfig, and the small records of the
+// text layer.
 #include "platform/glyphs.h"
 
 #include <fontconfig/fontconfig.h>
+
+#include <cstring>
 
 #include "platform/text_codec.h"
 
@@ -77,6 +80,17 @@ std::optional<FontFile> FindFontFile(std::string_view face, std::string* error) 
     return std::nullopt;
   }
   return found;
+}
+
+void LogFont::SetFaceName(std::string_view face) {
+  const size_t n = Cp932CutLength(face, sizeof(face_name) - 1);
+  std::memcpy(face_name, face.data(), n);
+  std::memset(face_name + n, 0, sizeof(face_name) - n);
+}
+
+void GlyphStamp::Add(uint32_t color, uint32_t offsets) {
+  if (offsets == 0 || count >= kMaxPasses) return;
+  passes[count++] = {color, offsets};
 }
 
 }  // namespace vesqua::platform

@@ -5,8 +5,7 @@
 #include <cstdlib>
 
 #include "base/exception_handle.h"
-#include "script/detail/grammar.h"
-#include "script/detail/lexer.h"
+#include "script/grammar.h"
 
 namespace vesqua::script::test {
 

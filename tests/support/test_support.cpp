@@ -165,4 +165,10 @@ bool HaveProgram(const std::string& name) {
   return false;
 }
 
+std::string WriteFontConfig(const TempDir& dir, const std::string& font_dirs) {
+  const std::string dirs = font_dirs.empty() ? "" : "<dir>" + font_dirs + "</dir>";
+  return dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>" + dirs + "<cachedir>" +
+                                     dir.Path("cache") + "</cachedir></fontconfig>\n");
+}
+
 }  // namespace vesqua::test

@@ -56,6 +56,12 @@ void SetGuardRegion(const void* low, size_t size);
 // True when a program is on PATH.
 bool HaveProgram(const std::string& name);
 
+// Writes a fontconfig configuration into `dir` that knows only the fonts of
+// `font_dirs` ("" for none, or a Latin-only folder) and answers its path,
+// for FONTCONFIG_FILE in a child process: the host without Japanese fonts.
+std::string WriteFontConfig(const TempDir& dir, const std::string& font_dirs);
+inline constexpr const char* kLatinFontDir = "/usr/share/fonts/truetype/dejavu";
+
 // Narrow literals in this tree are CP932; host names are UTF-8. This turns a
 // u8"" literal into a UTF-8 std::string for host paths and tool arguments.
 inline std::string U8(const char8_t* utf8) {
