@@ -91,7 +91,7 @@ class BudgetCommand : public ScriptCommand {
 
 class RunScript : public fuzz::FuzzScript {
  public:
-  ScriptCommand* CreateCommand() override { return new BudgetCommand(this, GetLexer().Line()); }
+  ScriptCommand* CreateCommand() override { return new BudgetCommand(this, Line()); }
 };
 
 }  // namespace

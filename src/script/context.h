@@ -21,6 +21,11 @@ namespace vesqua::script {
 class TextScript;
 
 struct ScriptContext {
+  // First, so that a reset drops the threads while everything they hold
+  // still stands. Each fiber keeps its own current interpreter and
+  // evaluation depth (FiberLocals).
+  FiberTable fibers;
+
   // The store scripts and their includes are read from (not owned); set by
   // start-up, null until then.
   base::Archive* script_store = nullptr;
@@ -46,18 +51,16 @@ struct ScriptContext {
   int32_t exit_request = 0;
   // EXIT's code, or the value of a RETURN outside any CALL.
   int32_t exit_value = 0;
-  // The interpreter whose Run runs now (not owned).
-  TextScript* current = nullptr;
   // Threads started with a NAME, by name; made by the outermost Run and
   // gone at its end (null outside it). The interpreters are the threads'.
   std::unique_ptr<std::map<std::string, TextScript*>> forks;
-  FiberTable fibers;
 
   ScriptHost& GetHost() { return host ? *host : headless_host; }
 
-  // Empties every table, frees the symbol tables and forgets the store,
-  // the host and the interpreters.
-  void Reset();
+  // The start state: the threads are dropped (their interpreters deleted),
+  // every table emptied, the symbol tables freed; the store, the host and
+  // the interpreters are forgotten. Main fiber only.
+  void Reset() { *this = ScriptContext(); }
 };
 
 // The process-wide script state (main thread only). Never destroyed, so
@@ -67,6 +70,12 @@ ScriptContext& Context();
 // The host of the context.
 inline ScriptHost& Host() {
   return Context().GetHost();
+}
+
+// The interpreter whose Run is innermost on the running fiber (the debug
+// dialog shows its locals); null when none runs there.
+inline TextScript* CurrentScript() {
+  return Context().fibers.Locals().script;
 }
 
 }  // namespace vesqua::script

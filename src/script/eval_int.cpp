@@ -2,6 +2,7 @@
 // the integer operators.
 #include "base/utility.h"
 #include "script/context.h"
+#include "script/detail/eval_depth.h"
 #include "script/script_command.h"
 #include "script/script_error.h"
 #include "script/symbol.h"
@@ -40,6 +41,19 @@ int32_t ScriptCommand::EvalInt(ExprNode* node) {
   switch (node->type) {
     case kNodeInt: return node->value.integer;
     case kNodeIntVar: return ReadIntVariable(GetVariableName(node));
+    // Statements run as values nest through the run loop, not here; the
+    // stack's guard stops a script that recurses so without end.
+    case kNodeCommandValue: {
+      ExprNode result;
+      RunCommandValue(node, &result);
+      if (result.type != kNodeInt) Fail("コマンドの戻り値が不正です。");
+      return result.value.integer;
+    }
+    default: break;
+  }
+  // Everything below may evaluate further trees.
+  EvalDepth depth(*this);
+  switch (node->type) {
     case kNodeIntElement:
       if (!node->left) break;  // a whole array has no integer value
       return ReadIntElement(GetVariableName(node), node->left);
@@ -55,12 +69,6 @@ int32_t ScriptCommand::EvalInt(ExprNode* node) {
         Fail("連想配列変数が存在しません。(%%%s)", GetVariableName(node->right).c_str());
       }
       return entry->value.integer;
-    }
-    case kNodeCommandValue: {
-      ExprNode result;
-      RunCommandValue(node, &result);
-      if (result.type != kNodeInt) Fail("コマンドの戻り値が不正です。");
-      return result.value.integer;
     }
     case kNodeOperator: return EvalOperator(node);
     default: break;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "script/context.h"
+#include "script/detail/eval_depth.h"
 #include "script/script_command.h"
 #include "script/script_error.h"
 #include "script/symbol.h"
@@ -20,6 +21,18 @@ std::string ScriptCommand::EvalToString(ExprNode* node) {
   switch (node->type) {
     case kNodeString: return node->value.text ? node->value.text : "";
     case kNodeStringVar: return ReadStringVariable(GetVariableName(node));
+    // Statements run as values nest through the run loop, not here; the
+    // stack's guard stops a script that recurses so without end.
+    case kNodeCommandValue: {
+      ExprNode result;
+      RunCommandValue(node, &result);
+      return EvalToString(&result);
+    }
+    default: break;
+  }
+  // Everything below may evaluate further trees.
+  EvalDepth depth(*this);
+  switch (node->type) {
     case kNodeStringElement:
       if (!node->left) break;  // a whole array has no string value
       return ReadStringElement(GetVariableName(node), node->left);
@@ -36,11 +49,6 @@ std::string ScriptCommand::EvalToString(ExprNode* node) {
              GetVariableName(node->right).c_str());
       }
       return entry->Text();
-    }
-    case kNodeCommandValue: {
-      ExprNode result;
-      RunCommandValue(node, &result);
-      return EvalToString(&result);
     }
     case kNodeOperator: return EvalStringOperator(node);
     default: break;

@@ -1,11 +1,31 @@
 // The script fiber table and the switch between its fibers.
 #include "script/fiber_table.h"
 
+#include <cstdlib>
+
 #include "base/utility.h"
 #include "script/context.h"
 #include "script/script_exception.h"
 
 namespace vesqua::script {
+
+FiberTable& FiberTable::operator=(FiberTable&& other) {
+  if (this == &other) return *this;
+  DropThreads();
+  for (int i = 0; i < kSlots; ++i) {
+    slots_[i] = other.slots_[i];
+    owned_[i] = std::move(other.owned_[i]);
+    other.slots_[i] = FiberSlot();
+  }
+  main_ = std::move(other.main_);
+  finished_ = std::move(other.finished_);
+  locals_ = other.locals_;
+  current_ = other.current_;
+  other.current_ = -1;
+  // Serials stay unique for the whole process.
+  if (other.next_serial_ > next_serial_) next_serial_ = other.next_serial_;
+  return *this;
+}
 
 void FiberTable::Init() {
   Reset();
@@ -16,55 +36,82 @@ void FiberTable::Init() {
   current_ = 0;
 }
 
-void FiberTable::Reset() {
-  // Not running (only the main fiber calls this), so every stack may go.
-  for (int i = 0; i < kSlots; ++i) {
-    slots_[i] = FiberSlot();
-    owned_[i].reset();
+void FiberTable::FreeSlot(int i) {
+  slots_[i] = FiberSlot();
+  owned_[i].reset();
+}
+
+void FiberTable::DropThreads() {
+  // Threads that never ran hold nothing on their stacks.
+  for (int i = 1; i < kSlots; ++i) {
+    FiberSlot slot = slots_[i];
+    if (!slot.fiber || slot.started) continue;
+    FreeSlot(i);
+    if (slot.discard) slot.discard(slot.argument);
   }
+  if (current_ == 0) {
+    // The others unwind one after the other; the last hands the turn back.
+    int next = -1;
+    for (int i = 1; i < kSlots; ++i) {
+      if (!slots_[i].fiber) continue;
+      slots_[i].state = kDrop;
+      if (next < 0) next = i;
+    }
+    if (next > 0) {
+      SwitchTo(0, next);
+      Resumed(0);
+    }
+  }
+  for (int i = 1; i < kSlots; ++i) FreeSlot(i);
   finished_.clear();
+}
+
+void FiberTable::Reset() {
+  DropThreads();
+  FreeSlot(0);
+  locals_ = FiberLocals();
   current_ = -1;
 }
 
-platform::Fiber* FiberTable::Create(FiberProc procedure, intptr_t argument) {
+FiberId FiberTable::Create(FiberProc procedure, intptr_t argument, FiberProc discard) {
   for (int i = 1; i < kSlots; ++i) {
     if (slots_[i].fiber) continue;
     std::unique_ptr<platform::Fiber> fiber =
         platform::Fiber::Create(&FiberTable::Main, reinterpret_cast<void*>(intptr_t{i}));
-    if (!fiber) return nullptr;
+    if (!fiber) return kNoFiber;
     owned_[i] = std::move(fiber);
-    slots_[i] = FiberSlot{procedure, argument, owned_[i].get(), 0, 0, next_serial_++};
-    return slots_[i].fiber;
+    slots_[i] = FiberSlot{procedure, argument, owned_[i].get(), 0, 0, next_serial_++, discard, {}};
+    return slots_[i].serial;
   }
-  return nullptr;
+  return kNoFiber;
 }
 
-int FiberTable::FindSlot(const platform::Fiber* fiber) const {
-  if (!fiber) return -1;
+int FiberTable::FindSlot(FiberId fiber) const {
+  if (fiber == kNoFiber) return -1;
   for (int i = 0; i < kSlots; ++i) {
-    if (slots_[i].fiber == fiber) return i;
+    if (slots_[i].fiber && slots_[i].serial == fiber) return i;
   }
   return -1;
 }
 
-void FiberTable::SetState(const platform::Fiber* fiber, int32_t state) {
+void FiberTable::SetState(FiberId fiber, int32_t state) {
   int i = FindSlot(fiber);
   if (i >= 0) slots_[i].state = state;
 }
 
-platform::Fiber* FiberTable::Current() const {
-  return current_ > 0 ? slots_[current_].fiber : nullptr;
+FiberId FiberTable::Current() const {
+  return current_ > 0 ? slots_[current_].serial : kNoFiber;
 }
 
-int FiberTable::State(const platform::Fiber* fiber) const {
+int FiberTable::State(FiberId fiber) const {
   int i = FindSlot(fiber);
   if (i < 0) return 0;
   return slots_[i].started ? 2 : 1;
 }
 
-uint64_t FiberTable::Serial(const platform::Fiber* fiber) const {
+const platform::Fiber* FiberTable::FiberOf(FiberId fiber) const {
   int i = FindSlot(fiber);
-  return i < 0 ? 0 : slots_[i].serial;
+  return i < 0 ? nullptr : slots_[i].fiber;
 }
 
 int FiberTable::NextSlot(int from) const {
@@ -75,8 +122,18 @@ int FiberTable::NextSlot(int from) const {
   return -1;
 }
 
-void FiberTable::ReleaseFinished() {
+void FiberTable::SwitchTo(int caller, int next) {
+  slots_[caller].saved = locals_;
+  slots_[next].started = 1;
+  current_ = next;
+  platform::Fiber::Switch(*slots_[caller].fiber, *slots_[next].fiber);
+}
+
+void FiberTable::Resumed(int slot) {
+  // Whoever switched here set the current slot to this one.
   finished_.clear();
+  locals_ = slots_[slot].saved;
+  if (slots_[slot].state == kDrop) throw FiberDropped{};
 }
 
 int FiberTable::Yield() {
@@ -89,11 +146,8 @@ int FiberTable::Yield() {
   }
   int next = NextSlot(caller);
   if (next >= 0) {
-    slots_[next].started = 1;
-    current_ = next;
-    platform::Fiber::Switch(*me.fiber, *slots_[next].fiber);
-    // Back here: whoever switched set the current slot to this one.
-    ReleaseFinished();
+    SwitchTo(caller, next);
+    Resumed(caller);
   }
   return caller == 0 ? 1 : 0;
 }
@@ -101,13 +155,20 @@ int FiberTable::Yield() {
 void FiberTable::Main(void* data) {
   int slot = static_cast<int>(reinterpret_cast<intptr_t>(data));
   FiberTable& table = Context().fibers;
-  table.ReleaseFinished();
+  table.finished_.clear();
+  table.locals_ = FiberLocals();
   bool failed = false;
-  try {
-    table.slots_[slot].procedure(table.slots_[slot].argument);
-  } catch (...) {
-    // Nothing may leave a fiber's entry; the handler only takes note.
-    failed = true;
+  if (table.slots_[slot].state == kDrop) {
+    if (table.slots_[slot].discard) table.slots_[slot].discard(table.slots_[slot].argument);
+  } else {
+    try {
+      table.slots_[slot].procedure(table.slots_[slot].argument);
+    } catch (const FiberDropped&) {
+      // Unwound on purpose.
+    } catch (...) {
+      // Nothing may leave a fiber's entry; the handler only takes note.
+      failed = true;
+    }
   }
   if (failed) base::DebugPrintf("script fiber %d: ended by an exception\n", slot);
   platform::Fiber* self = table.slots_[slot].fiber;
@@ -123,16 +184,16 @@ void FiberTable::Main(void* data) {
 void FiberInit() {
   Context().fibers.Init();
 }
-platform::Fiber* FiberCreate(FiberProc procedure, intptr_t argument) {
-  return Context().fibers.Create(procedure, argument);
+FiberId FiberCreate(FiberProc procedure, intptr_t argument, FiberProc discard) {
+  return Context().fibers.Create(procedure, argument, discard);
 }
-void FiberSetState(const platform::Fiber* fiber, int32_t state) {
+void FiberSetState(FiberId fiber, int32_t state) {
   Context().fibers.SetState(fiber, state);
 }
-platform::Fiber* FiberCurrent() {
+FiberId FiberCurrent() {
   return Context().fibers.Current();
 }
-int FiberState(const platform::Fiber* fiber) {
+int FiberState(FiberId fiber) {
   return Context().fibers.State(fiber);
 }
 int FiberYield() {

@@ -39,7 +39,7 @@ std::string ScriptTokenName(int token);
 #include "base/utility.h"
 #include "script/command_table.h"
 #include "script/expr_node.h"
-#include "script/parser_actions.h"
+#include "script/detail/parser_actions.h"
 #include "script/text_script.h"
 
 using namespace vesqua::script;
@@ -66,6 +66,7 @@ static const char* ParserText(const char* text) {
 %}
 
 %define api.pure full
+%define api.header.include {"script/detail/grammar.h"}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %locations

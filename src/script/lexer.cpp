@@ -1,5 +1,5 @@
 // The script lexer.
-#include "script/lexer.h"
+#include "script/detail/lexer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,12 @@
 // The grammar's actions: records, parameters, trees and block lowering.
-#include "script/parser_actions.h"
+#include "script/detail/parser_actions.h"
 
 #include <cstdio>
 #include <string>
 
 #include "base/tree_list.h"
 #include "script/command_table.h"
+#include "script/detail/open_blocks.h"
 #include "script/script_error.h"
 #include "script/text_script.h"
 

@@ -14,18 +14,22 @@
 namespace vesqua::script {
 namespace {
 
-// Makes an interpreter the current one for the length of its Run and puts
-// the previous one back however the run ends.
-class CurrentScript {
+// Makes an interpreter the current one of its fiber for the length of its
+// Run and puts the fiber's previous one back however the run ends. Each
+// fiber keeps its own (the table swaps them), so runs nested on different
+// fibers never put back each other's.
+class CurrentScope {
  public:
-  explicit CurrentScript(TextScript* script) : previous_(Context().current) {
-    Context().current = script;
+  explicit CurrentScope(TextScript* script)
+      : current_(Context().fibers.Locals().script), previous_(current_) {
+    current_ = script;
   }
-  ~CurrentScript() { Context().current = previous_; }
-  CurrentScript(const CurrentScript&) = delete;
-  CurrentScript& operator=(const CurrentScript&) = delete;
+  ~CurrentScope() { current_ = previous_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
 
  private:
+  TextScript*& current_;  // the running fiber's: the same fiber ends the run
   TextScript* previous_;
 };
 
@@ -103,12 +107,8 @@ int TextScript::RunGuarded(const char* label, bool take_snap, bool quiet_quit) {
         if (take_snap) TakeSnap();
         return kRunLoad;
       case kRequestRollBack:
-        if (!resume_ || !HasSubSnap()) return kRunEnded;
-        resume_at = resume_;
-        OnEvent(0x5000, 0, 0);
-        RecoverSubSnap(this);
-        if (Context().subsnap.owner == this) frames_ = Context().subsnap.frames;
-        locals_.SetInt("SUBSNAPMODE", 1);
+        resume_at = ReturnToRollBackPoint(this);
+        if (!resume_at) return kRunEnded;
         continue;
       case kRequestKill: return kRunReset;
       default: return kRunEnded;
@@ -128,7 +128,7 @@ int TextScript::Run(const char* label) {
   }
   ClearSubSnap();
   resume_ = nullptr;
-  CurrentScript current(this);
+  CurrentScope current(this);
   Host().AddScriptHistory(FileName());
   int result = RunGuarded(label, true, depth_ == 0);
   ClearSubSnap();
@@ -146,12 +146,11 @@ void TextScript::EndOutermostRun() {
     auto first = context.forks->begin();
     std::string name = first->first;
     TextScript* thread = first->second;
-    platform::Fiber* fiber = thread->ThreadFiber();
-    uint64_t serial = context.fibers.Serial(fiber);
+    FiberId fiber = thread->ThreadFiber();
     // With fibers off no thread can ever take its turn.
-    if (serial != 0 && context.fibers.CurrentSlot() >= 0) {
+    if (FiberState(fiber) != 0 && context.fibers.CurrentSlot() >= 0) {
       FiberSetState(fiber, FiberTable::kKill);
-      while (context.fibers.Serial(fiber) == serial) FiberYield();
+      while (FiberState(fiber) != 0) FiberYield();
     }
     // The thread's procedure removes its entry; one left behind goes here.
     auto left = context.forks->find(name);

@@ -9,10 +9,32 @@
 #include "script/text_script.h"
 
 namespace vesqua::script {
+namespace {
+
+// Unregisters and deletes the interpreter however its thread ends.
+class ThreadEnd {
+ public:
+  explicit ThreadEnd(TextScript* thread) : thread_(thread) {}
+  ~ThreadEnd() { ReleaseThread(reinterpret_cast<intptr_t>(thread_)); }
+  ThreadEnd(const ThreadEnd&) = delete;
+  ThreadEnd& operator=(const ThreadEnd&) = delete;
+
+  static void ReleaseThread(intptr_t argument) {
+    auto* thread = reinterpret_cast<TextScript*>(argument);
+    UnregisterThread(thread);
+    delete thread;
+  }
+
+ private:
+  TextScript* thread_;
+};
+
+}  // namespace
 
 bool StartScriptThread(TextScript* thread, const std::string* name) {
-  platform::Fiber* fiber = FiberCreate(&ScriptThreadProc, reinterpret_cast<intptr_t>(thread));
-  if (!fiber) return false;
+  FiberId fiber =
+      FiberCreate(&ScriptThreadProc, reinterpret_cast<intptr_t>(thread), &ThreadEnd::ReleaseThread);
+  if (fiber == kNoFiber) return false;
   thread->SetThreadFiber(fiber);
   ScriptContext& context = Context();
   if (name && context.forks) (*context.forks)[*name] = thread;
@@ -32,6 +54,7 @@ void UnregisterThread(TextScript* thread) {
 
 void ScriptThreadProc(intptr_t argument) {
   auto* thread = reinterpret_cast<TextScript*>(argument);
+  ThreadEnd end(thread);
   std::optional<base::ExceptionHandle> error;
   try {
     const std::optional<std::string>& start = thread->StartLabel();
@@ -45,8 +68,6 @@ void ScriptThreadProc(intptr_t argument) {
   }
   // Reported out of the handler: showing it may let frames pass.
   if (error && error->Type != 1) Host().ReportThreadError(*error);
-  UnregisterThread(thread);
-  delete thread;
 }
 
 }  // namespace vesqua::script

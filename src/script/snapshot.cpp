@@ -1,7 +1,9 @@
 // SNAP and SUBSNAP snapshots.
 #include "script/snapshot.h"
 
+#include "base/utility.h"
 #include "script/context.h"
+#include "script/script_exception.h"
 #include "script/text_script.h"
 
 namespace vesqua::script {
@@ -40,6 +42,7 @@ void TakeSubSnap(TextScript* script) {
   point.flags = c.flags;
   point.frames = script ? script->Frames() : std::vector<CallFrame>();
   point.owner = script;
+  point.fiber = FiberCurrent();
   point.held = true;
   c.GetHost().EnableRollBackItem(true);
 }
@@ -65,12 +68,34 @@ void ClearSubSnap() {
   point.frames.clear();
   if (point.owner) point.owner->SetResumeCommand(nullptr);
   point.owner = nullptr;
+  point.fiber = kNoFiber;
   point.held = false;
   c.GetHost().EnableRollBackItem(false);
 }
 
 bool HasSubSnap() {
   return Context().subsnap.held;
+}
+
+ScriptCommand* ReturnToRollBackPoint(TextScript* script) {
+  RollBackPoint& point = Context().subsnap;
+  ScriptCommand* resume = script ? script->ResumeCommand() : nullptr;
+  if (!resume || !point.held || point.owner != script) return nullptr;
+  script->OnEvent(kEventRollBack, 0, 0);
+  RecoverSubSnap(script);
+  script->Frames() = point.frames;
+  script->Locals().SetInt("SUBSNAPMODE", 1);
+  return resume;
+}
+
+void RequestRollBack() {
+  const RollBackPoint& point = Context().subsnap;
+  if (FiberCurrent() != kNoFiber || (point.held && point.fiber != kNoFiber)) {
+    base::DebugPrintf(
+        "roll-back request dropped: the roll-back point belongs to a script thread\n");
+    return;
+  }
+  throw ScriptException{kRequestRollBack};
 }
 
 }  // namespace vesqua::script

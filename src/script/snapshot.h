@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "script/call_frame.h"
+#include "script/fiber_table.h"
 #include "script/script_flags.h"
 #include "script/variables.h"
 
 namespace vesqua::script {
 
+class ScriptCommand;
 class TextScript;
 
 struct Snapshot {
@@ -27,6 +29,7 @@ struct RollBackPoint : Snapshot {
   bool held = false;              // taken and not emptied since
   TextScript* owner = nullptr;    // the interpreter that took it
   std::vector<CallFrame> frames;  // its call frames when it was taken
+  FiberId fiber = kNoFiber;       // the fiber it was taken on (none: main)
 };
 
 // SNAP: the global map and the flags.
@@ -49,5 +52,19 @@ void RecoverSubSnap(TextScript* script);
 void ClearSubSnap();
 // True while a roll-back point is held.
 bool HasSubSnap();
+
+// The return to the roll-back point, shared by the roll-back request and
+// SUBRECOVER: when `script` holds the point, sends it the roll-back event,
+// restores the snapshot into the globals and its locals, gives it back
+// the call frames of the point, sets its local "SUBSNAPMODE" to 1 and
+// answers the record to continue at. Null, with nothing done, when the
+// script holds no point.
+ScriptCommand* ReturnToRollBackPoint(TextScript* script);
+
+// The frame step's roll-back request: raises ScriptException 2 on the main
+// fiber. A point taken by a script thread cannot be returned to from there:
+// the request is then dropped with a debug line (so it never ends the main
+// script), as it is on any other fiber.
+void RequestRollBack();
 
 }  // namespace vesqua::script

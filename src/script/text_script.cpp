@@ -2,17 +2,20 @@
 #include "script/text_script.h"
 
 #include <cstdarg>
+#include <cstdlib>
 
 #include "base/exception_handle.h"
 #include "base/utility.h"
 #include "script/command_table.h"
 #include "script/context.h"
+#include "script/detail/lexer.h"
+#include "script/detail/open_blocks.h"
 
 int yyparse(vesqua::script::TextScript* script);
 
 namespace vesqua::script {
 
-TextScript::TextScript() : lexer_(this) {}
+TextScript::TextScript() : lexer_(new Lexer(this)), blocks_(new OpenBlocks) {}
 
 TextScript::~TextScript() {
   // A roll-back point taken here has nowhere to return to any more.
@@ -28,8 +31,16 @@ TextScript::~TextScript() {
   }
 }
 
+const std::string& TextScript::FileName() const {
+  return lexer_->FileName();
+}
+
+int32_t TextScript::Line() const {
+  return lexer_->Line();
+}
+
 ScriptCommand* TextScript::CreateCommand() {
-  return new ScriptCommand(this, lexer_.Line());
+  return new ScriptCommand(this, lexer_->Line());
 }
 
 void TextScript::ExecuteChain(ScriptCommand* first, ExprNode* argument) {
@@ -43,7 +54,7 @@ intptr_t TextScript::OnEvent(int /*code*/, intptr_t /*arg1*/, intptr_t /*arg2*/)
 }
 
 void TextScript::ThrowError(const std::string& message) {
-  throw ScriptError2(message, lexer_.Line());
+  throw ScriptError2(message, lexer_->Line());
 }
 
 void ThrowScriptError(TextScript* script, const char* format, ...) {
@@ -87,6 +98,28 @@ ScriptCommand* TextScript::BindPendingLabels(ScriptCommand* record) {
   return record;
 }
 
+int TextScript::ScanTokens(std::string_view text, const char* file_name) {
+  lexer_->Start(text, file_name);
+  int count = 0;
+  for (;;) {
+    YYSTYPE value;
+    YYLTYPE location{};
+    int token = lexer_->NextToken(&value, &location);
+    if (token == 0) return count;
+    ++count;
+    switch (token) {
+      case TOK_IDENTIFIER:
+      case TOK_STRVARIABLE:
+      case TOK_NUMVARIABLE:
+      case TOK_PARAMNAME:
+      case TOK_STRINGS1:
+      case TOK_MESSAGE:
+      case TOK_MESSAGE2: std::free(value.text); break;
+      default: break;
+    }
+  }
+}
+
 void TextScript::RunParser() {
   parse_error_ = nullptr;
   int result = yyparse(this);
@@ -99,8 +132,8 @@ void TextScript::RunParser() {
 }
 
 int TextScript::Compile(std::string_view text, const char* file_name) {
-  lexer_.Start(text, file_name);
-  blocks_.count = 0;
+  lexer_->Start(text, file_name);
+  blocks_->count = 0;
   label_counter_ = 0;
   labels_.clear();
   pending_labels_.clear();
@@ -118,12 +151,12 @@ int TextScript::Compile(std::string_view text, const char* file_name) {
     std::string name = FileName();
     base::DebugPrintf("%s(%d): Compile Error: %s\n", name.c_str(), error.line,
                       error.message.c_str());
-    lexer_.ClearIncludes();
+    lexer_->ClearIncludes();
     throw base::ExceptionHandle(name.c_str(), error.line)
         .Format(0, nullptr, "%s", error.message.c_str());
   } catch (...) {
     context.compiling = previous;
-    lexer_.ClearIncludes();
+    lexer_->ClearIncludes();
     throw;
   }
   context.compiling = previous;

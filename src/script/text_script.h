@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,8 @@
 #include <vector>
 
 #include "base/tree_list.h"
-#include "platform/fiber.h"
 #include "script/call_frame.h"
-#include "script/lexer.h"
+#include "script/fiber_table.h"
 #include "script/script_command.h"
 #include "script/script_error.h"
 #include "script/symbol.h"
@@ -21,27 +21,8 @@
 
 namespace vesqua::script {
 
-// Kinds of the open-block stack.
-enum class BlockKind : uint16_t {
-  kIf = 1,  // two per IF: the end label, then the false-branch label
-  kWhile,
-  kInit,
-  kMakeMenu,
-  kSwitch,     // the end label and the SWITCH record
-  kCaseChain,  // below its SWITCH: the number of the next case label
-};
-
-struct BlockEntry {
-  BlockKind kind;
-  uint16_t label;
-  ScriptCommand* command;  // the SWITCH record for kSwitch, else null
-};
-
-struct OpenBlocks {
-  static constexpr int kCapacity = 64;
-  BlockEntry entries[kCapacity];
-  int count = 0;
-};
+class Lexer;
+struct OpenBlocks;
 
 struct LabelEntry {
   HashedName key;
@@ -50,6 +31,9 @@ struct LabelEntry {
 
 // Event codes the interpreter is asked.
 enum : int {
+  // Before a return to the roll-back point: stop the sound channels, clear
+  // the message windows, reset the sound-bank records. Arguments 0, 0.
+  kEventRollBack = 0x5000,
   // arg1: the file name (const char*); answer: a new std::string* holding
   // the included text (the lexer takes and frees it), or 0 when missing.
   kEventIncludeText = 0x5001,
@@ -99,6 +83,11 @@ class TextScript : public base::TreeList {
   // "Compile Error" trace line.
   int Compile(std::string_view text, const char* file_name);
 
+  // Runs the lexer alone over `text` (kept by the caller): every token up
+  // to the end of the input; answers how many were read. A lexical error
+  // raises ScriptError2 as it stands (Compile would report it).
+  int ScanTokens(std::string_view text, const char* file_name);
+
   // Labels (names as stored: upper case).
   LabelEntry* FindLabelEntry(uint32_t hash, std::string_view name);
   // The record the label names; null when undefined or still pending.
@@ -124,8 +113,8 @@ class TextScript : public base::TreeList {
   std::optional<std::string>& StartLabel() { return start_label_; }
   std::optional<std::string>& ContinueLabel() { return continue_label_; }
   std::optional<std::string>& EndLabel() { return end_label_; }
-  platform::Fiber* ThreadFiber() const { return fiber_; }
-  void SetThreadFiber(platform::Fiber* fiber) { fiber_ = fiber; }
+  FiberId ThreadFiber() const { return fiber_; }
+  void SetThreadFiber(FiberId fiber) { fiber_ = fiber; }
 
   // Raises ScriptError2 with the message at the lexer's current line.
   [[noreturn]] void ThrowError(const std::string& message);
@@ -133,9 +122,11 @@ class TextScript : public base::TreeList {
   ScriptCommand* FirstCommand() const { return static_cast<ScriptCommand*>(First()); }
   ScriptCommand* LastCommand() const { return static_cast<ScriptCommand*>(Last()); }
   // The script file's name (while an include is read, that file's name).
-  const std::string& FileName() const { return lexer_.FileName(); }
-  int32_t Line() const { return lexer_.Line(); }
-  Lexer& GetLexer() { return lexer_; }
+  const std::string& FileName() const;
+  // The lexer's line: where the statement being compiled stands (the line
+  // new records get), or the last line read.
+  int32_t Line() const;
+  Lexer& GetLexer() { return *lexer_; }
   const ScriptError2& LastError() const { return last_error_; }
   void SetLastError(const ScriptError2& error) { last_error_ = error; }
 
@@ -152,7 +143,7 @@ class TextScript : public base::TreeList {
   void SetResumeCommand(ScriptCommand* record) { resume_ = record; }
 
   // Parser state, reset by Compile.
-  OpenBlocks& Blocks() { return blocks_; }
+  OpenBlocks& Blocks() { return *blocks_; }
   int32_t& LabelCounter() { return label_counter_; }
   // The first error of a parse in progress; later ones are dropped.
   void SetParseError(std::exception_ptr error) {
@@ -172,7 +163,7 @@ class TextScript : public base::TreeList {
   [[noreturn]] void RaiseRuntimeError(const ScriptError2& error);
   void EndOutermostRun();
 
-  Lexer lexer_;
+  std::unique_ptr<Lexer> lexer_;
   std::vector<CallFrame> frames_;
   ScriptError2 last_error_;
   VariableMap locals_;
@@ -181,8 +172,8 @@ class TextScript : public base::TreeList {
   std::optional<std::string> start_label_;
   std::optional<std::string> continue_label_;
   std::optional<std::string> end_label_;
-  platform::Fiber* fiber_ = nullptr;
-  OpenBlocks blocks_;
+  FiberId fiber_ = kNoFiber;
+  std::unique_ptr<OpenBlocks> blocks_;
   int32_t label_counter_ = 0;
   // By name: the language's name hash is too weak (generated labels share
   // a few thousand values) to index a map that is only ever searched.

@@ -180,6 +180,14 @@ bool VariableMap::Detach(VarEntry* record) {
   return false;
 }
 
+VariableMap& VariableMap::operator=(VariableMap&& other) noexcept {
+  if (this == &other) return *this;
+  Clear();
+  entries_.swap(other.entries_);
+  for (auto& [hash, record] : entries_) record->owner = this;
+  return *this;
+}
+
 void VariableMap::Clear() {
   Entries old;
   old.swap(entries_);
@@ -208,6 +216,7 @@ VarEntry* VariableMap::SetString(std::string_view name, const char* text) {
 }
 
 VarEntry* VariableMap::CreateArray(uint16_t kind, std::string_view name, int n) {
+  if (n < 0 || n > kMaxArraySize) return nullptr;
   std::unique_ptr<VarEntry> record(new VarEntry(kind, name));
   if (kind == kVarIntArray) {
     record->value.ints = AllocElements<int32_t>(n);

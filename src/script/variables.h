@@ -87,6 +87,8 @@ class VariableMap {
   ~VariableMap() { Clear(); }
   VariableMap(const VariableMap&) = delete;
   VariableMap& operator=(const VariableMap&) = delete;
+  // Frees this map's records and takes the other's (which is left empty).
+  VariableMap& operator=(VariableMap&& other) noexcept;
 
   // Among the records of this hash, the first of this kind whose name is
   // equal byte for byte; null when none.
@@ -106,7 +108,8 @@ class VariableMap {
   // The integer (string) variable gets the value, made when missing.
   VarEntry* SetInt(std::string_view name, int32_t v);
   VarEntry* SetString(std::string_view name, const char* text);
-  // A new array of n (0..65535) zero elements, inserted without a lookup.
+  // A new array of n zero elements, inserted without a lookup; null, and
+  // nothing made, when n lies outside 0..65535 (the count is 16 bits).
   VarEntry* CreateArray(uint16_t kind, std::string_view name, int n);
   // The associative array (made when missing) gets the element (made when
   // missing) named by the key.

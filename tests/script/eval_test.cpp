@@ -199,6 +199,35 @@ TEST_F(EvalTest, ValuesStayWhenAnAssignmentFails) {
   EXPECT_EQ(test::DumpMap(script_.Locals()), "%A=5 %R[0]=3");
 }
 
+TEST_F(EvalTest, NestingIsLimitedWithAScriptError) {
+  const std::string too_deep = "error(2): 式の入れ子が深すぎます。(1000)";
+  struct Case {
+    const char* open;   // repeated before the innermost operand
+    const char* inner;  // the innermost operand
+    const char* close;  // repeated after it
+    int n;
+    std::string result;  // of %B, or the error
+  };
+  const Case cases[] = {
+      {"%A + ", "%A", "", 1000, "1001"},  // 1000 operators: at the limit
+      {"%A + ", "%A", "", 10000, too_deep}, {"$S . ", "$S", "", 10000, too_deep},
+      {"%C[", "0", "]", 1000, "0"},         {"%C[", "0", "]", 2000, too_deep},
+  };
+  for (const Case& c : cases) {
+    std::string value;
+    for (int i = 0; i < c.n; ++i) value += c.open;
+    value += c.inner;
+    for (int i = 0; i < c.n; ++i) value += c.close;
+    const char* target = c.open[0] == '$' ? "$B" : "%B";
+    test::MemoryScript script;
+    std::string error = Execute(script, "%A := 1 : $S := \"s\" : ARRAY %C[1]\n" +
+                                            std::string(target) + " := " + value + "\n");
+    VarEntry* b = script.Locals().Find(kVarInt, "B");
+    EXPECT_EQ(error.empty() && b ? std::to_string(b->value.integer) : error, c.result)
+        << c.open << c.n;
+  }
+}
+
 TEST_F(EvalTest, SumsTakeTheRightOperandFirst) {
   base::SeedRandom(7);
   int r[4];

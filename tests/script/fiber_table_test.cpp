@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/exception_handle.h"
 #include "interp_test_util.h"
 #include "platform/debug_out.h"
 #include "script/script_exception.h"
 #include "script/script_thread.h"
+#include "script/snapshot.h"
 #include "script/text_script.h"
 #include "test_support.h"
 
@@ -41,7 +43,7 @@ TEST_F(FiberTableTest, YieldGoesOnInSlotOrder) {
   EXPECT_EQ(FiberYield(), 1);  // fibers off
   FiberInit();
   EXPECT_EQ(FiberYield(), 1);  // only the main fiber: no switch
-  for (intptr_t i = 1; i <= 7; ++i) ASSERT_NE(FiberCreate(&SlotProc, i), nullptr);
+  for (intptr_t i = 1; i <= 7; ++i) ASSERT_NE(FiberCreate(&SlotProc, i), kNoFiber);
   EXPECT_EQ(FiberYield(), 1);
   EXPECT_EQ(log, "1234567");
   // Left in slots 3 and 7: one turn each per yield of the main fiber.
@@ -59,26 +61,26 @@ void Waiter(intptr_t turns) {
 
 TEST_F(FiberTableTest, FifteenThreadsAtMostAndSlotsAreReused) {
   FiberInit();
-  std::vector<platform::Fiber*> fibers;
+  std::vector<FiberId> fibers;
   for (int i = 0; i < 15; ++i) fibers.push_back(FiberCreate(&Waiter, i == 0 ? 0 : 5));
-  for (platform::Fiber* f : fibers) ASSERT_NE(f, nullptr);
-  EXPECT_EQ(FiberCreate(&Waiter, 0), nullptr);
+  for (FiberId f : fibers) ASSERT_NE(f, kNoFiber);
+  EXPECT_EQ(FiberCreate(&Waiter, 0), kNoFiber);
   EXPECT_EQ(FiberState(fibers[0]), 1);
   FiberYield();  // slot 1 ends at once, the others wait
   EXPECT_EQ(FiberState(fibers[0]), 0);
   EXPECT_EQ(FiberState(fibers[1]), 2);
-  platform::Fiber* again = FiberCreate(&Waiter, 0);
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(Context().fibers.Slot(1).fiber, again);
+  FiberId again = FiberCreate(&Waiter, 0);
+  ASSERT_NE(again, kNoFiber);
+  EXPECT_EQ(Context().fibers.Slot(1).serial, again);
   for (int i = 0; i < 6; ++i) FiberYield();
   for (int i = 1; i < 16; ++i) EXPECT_EQ(Context().fibers.Slot(i).fiber, nullptr) << i;
-  EXPECT_EQ(FiberState(nullptr), 0);
+  EXPECT_EQ(FiberState(kNoFiber), 0);
 }
 
 void Killable(intptr_t) {
   *g_log += "start ";
   try {
-    EXPECT_NE(FiberCurrent(), nullptr);
+    EXPECT_NE(FiberCurrent(), kNoFiber);
     FiberYield();
     *g_log += "after ";
   } catch (const ScriptException& e) {
@@ -90,8 +92,8 @@ TEST_F(FiberTableTest, AKilledThreadRunsToItsFirstYieldAndEnds) {
   std::string log;
   g_log = &log;
   FiberInit();
-  EXPECT_EQ(FiberCurrent(), nullptr);
-  platform::Fiber* f = FiberCreate(&Killable, 0);
+  EXPECT_EQ(FiberCurrent(), kNoFiber);
+  FiberId f = FiberCreate(&Killable, 0);
   FiberSetState(f, FiberTable::kKill);
   FiberYield();
   EXPECT_EQ(log, "start killed 3");
@@ -106,7 +108,7 @@ void Throws(intptr_t) {
 TEST_F(FiberTableTest, AnExceptionEndsOnlyItsFiber) {
   platform::ScopedDebugCapture capture;
   FiberInit();
-  platform::Fiber* f = FiberCreate(&Throws, 0);
+  FiberId f = FiberCreate(&Throws, 0);
   EXPECT_EQ(FiberYield(), 1);
   EXPECT_EQ(FiberState(f), 0);
   EXPECT_EQ(capture.Text(), "script fiber 1: ended by an exception\n");
@@ -167,7 +169,7 @@ TEST_F(ThreadTest, AKillInsideANestedRunEndsTheThreadWithoutASnapshot) {
 
 TEST_F(ThreadTest, ANamedThreadWithoutAFiberIsNeverRegistered) {
   // Fifteen fibers already take every slot.
-  for (int i = 0; i < 15; ++i) ASSERT_NE(FiberCreate(&Waiter, 3), nullptr);
+  for (int i = 0; i < 15; ++i) ASSERT_NE(FiberCreate(&Waiter, 3), kNoFiber);
   bool registered = true;
   host_.on_frame = [&registered](int) {
     registered = Context().forks && Context().forks->count("x") > 0;
@@ -184,6 +186,92 @@ TEST_F(ThreadTest, TheEndOfRunWaitDropsEntriesWithoutAFiber) {
   EXPECT_EQ(host_.globals_at_end, "%@A=1");
 }
 
+// Logs, at every frame wait of every fiber, the slot and the file of the
+// fiber's current interpreter ("-" for none).
+class CurrentLogHost : public test::FakeHost {
+ public:
+  int WaitFrame() override {
+    TextScript* current = CurrentScript();
+    log += std::to_string(Context().fibers.CurrentSlot()) + ":" +
+           (current ? current->FileName() : "-") + " ";
+    return FakeHost::WaitFrame();
+  }
+  std::string log;
+};
+
+TEST_F(ThreadTest, EachFiberKeepsItsOwnCurrentInterpreter) {
+  // The main script and a thread each run a called script file; the main
+  // one's ends first. Each fiber must come back to its own interpreter,
+  // never to one of the other fiber's (freed by then).
+  CurrentLogHost host;
+  Context().host = &host;
+  script.files["m.txt"] = "WAIT 16\nWAIT 16\n";
+  script.files["t.txt"] = "WAIT 16\nWAIT 16\nWAIT 16\n";
+  EXPECT_EQ(RunText("FORK t NAME=\"t\"\nCALL SRC=\"m.txt\"\nWAIT 16\nWAIT 16\nWAIT 16\nEXIT 0\n"
+                    ":t\nCALL SRC=\"t.txt\"\nWHILE 1 {\nWAIT 16\n}\n"),
+            kRunEnded);
+  EXPECT_EQ(host.log,
+            "0:m.txt 1:t.txt 0:m.txt 1:t.txt 0:test.txt 1:t.txt 0:test.txt 1:- 0:test.txt 1:- "
+            "1:- ");
+  EXPECT_EQ(CurrentScript(), nullptr);
+}
+
+TEST_F(ThreadTest, ARollBackPointOfAThreadDropsTheRequest) {
+  // The thread's SUBSNAP takes the point over from the main script's; the
+  // request at frame 2 must neither end nor roll back the main script.
+  platform::ScopedDebugCapture capture;
+  host_.on_frame = [](int f) {
+    if (f == 2) RequestRollBack();
+  };
+  EXPECT_EQ(RunText("%@N := 0\nSYSTEM SUBSNAP\nFORK t NAME=\"t\"\nWAIT 16\nWAIT 16\n"
+                    "%@N += 1\nWAIT 16\n%@DONE := 1\nEXIT 0\n"
+                    ":t\nSYSTEM SUBSNAP\nWHILE 1 {\nWAIT 16\n}\n"),
+            kRunEnded);
+  EXPECT_EQ(host_.globals_at_end, "$@_LASTLABEL_=\"T\" %@DONE=1 %@N=1");
+  EXPECT_EQ(capture.Text(),
+            "roll-back request dropped: the roll-back point belongs to a script thread\n");
+  EXPECT_TRUE(script.events.empty());
+}
+
+TEST_F(ThreadTest, DroppedThreadsReleaseTheirInterpreters) {
+  // An error ends the main script while a named and an unnamed thread loop
+  // and a third never ran: the next table reset drops them all, their
+  // stacks unwound and their interpreters deleted (LeakSanitizer sees the
+  // rest).
+  int live = 0;
+  script.live = &live;
+  platform::ScopedDebugCapture capture;
+  EXPECT_THROW(RunText("FORK loop NAME=\"n\"\nFORK loop\nWAIT 16\nFORK loop\n%@X := %MISSING\n"
+                       ":loop\n$S := \"a text long enough to live on the heap, not inline\"\n"
+                       "ARRAY %A[100]\nWHILE 1 {\nWAIT 16\n}\n"),
+               base::ExceptionHandle);
+  EXPECT_EQ(live, 3);
+  FiberInit();
+  EXPECT_EQ(live, 0);
+  for (int i = 1; i < 16; ++i) EXPECT_EQ(Context().fibers.Slot(i).fiber, nullptr) << i;
+  // A reset of the context drops them the same way.
+  test::TestScript other;
+  other.live = &live;
+  other.Start("FORK loop\nWAIT 16\nEXIT 0\n:loop\nWHILE 1 {\nWAIT 16\n}\n");
+  EXPECT_EQ(other.Run(nullptr), kRunEnded);
+  EXPECT_EQ(live, 1);
+  Context().Reset();
+  EXPECT_EQ(live, 0);
+  Context().host = &host_;
+}
+
+TEST_F(ThreadTest, ALongOperandChainEndsOnlyItsThread) {
+  std::string chain = "%A";
+  for (int i = 1; i < 10000; ++i) chain += " + %A";
+  platform::ScopedDebugCapture capture;
+  EXPECT_EQ(RunText("FORK t NAME=\"t\"\nWAIT 16\n%@DONE := 1\nEXIT 0\n:t\n%A := 1\n%B := " + chain +
+                    "\n"),
+            kRunEnded);
+  EXPECT_EQ(host_.thread_errors,
+            std::vector<std::string>{"test.txt(7): 式の入れ子が深すぎます。(1000)"});
+  EXPECT_EQ(host_.globals_at_end, "$@_LASTLABEL_=\"T\" %@DONE=1");
+}
+
 // A thread whose script calls itself as a value without end; exits 42 when
 // the fault is in its stack guard.
 void RecurseInAThread() {
@@ -192,8 +280,8 @@ void RecurseInAThread() {
   auto* thread = new test::TestScript;
   thread->Start(":r\n%A := [CALL r]\n");
   if (!StartScriptThread(thread, nullptr)) _exit(44);
-  vesqua::test::SetGuardRegion(thread->ThreadFiber()->GuardPage(),
-                               thread->ThreadFiber()->GuardSize());
+  const platform::Fiber* fiber = Context().fibers.FiberOf(thread->ThreadFiber());
+  vesqua::test::SetGuardRegion(fiber->GuardPage(), fiber->GuardSize());
   FiberYield();
   _exit(0);
 }

@@ -125,7 +125,7 @@ ScriptCommand* TestCommand::Kill() {
     thread->ContinueLabel() = thread->EndLabel();
     thread->EndLabel().reset();
   }
-  platform::Fiber* fiber = thread->ThreadFiber();
+  FiberId fiber = thread->ThreadFiber();
   FiberSetState(fiber, 3);
   if (named && wait) {
     while (FiberState(fiber) != 0) Host().WaitFrame();
@@ -154,8 +154,11 @@ ScriptCommand* TestCommand::System() {
     case 6:
       TakeSubSnap(Script());
       Script()->SetResumeCommand(NextCommand());
+      Script()->Locals().SetInt("SUBSNAPMODE", 0);
       break;
-    case 7: RecoverSubSnap(Script()); break;
+    case 7:
+      if (ScriptCommand* back = ReturnToRollBackPoint(Script())) return back;
+      break;
     default: break;
   }
   return NextCommand();
@@ -163,8 +166,18 @@ ScriptCommand* TestCommand::System() {
 
 }  // namespace
 
+TestScript::~TestScript() {
+  if (live) --*live;
+}
+
+intptr_t TestScript::OnEvent(int code, intptr_t arg1, intptr_t arg2) {
+  if (code == kEventIncludeText) return MemoryScript::OnEvent(code, arg1, arg2);
+  events.push_back(code);
+  return 0;
+}
+
 ScriptCommand* TestScript::CreateCommand() {
-  return new TestCommand(this, GetLexer().Line());
+  return new TestCommand(this, Line());
 }
 
 void TestScript::Start(const std::string& script_text) {
@@ -175,6 +188,8 @@ void TestScript::Start(const std::string& script_text) {
 TestScript* TestScript::Spawn(const std::string* src) {
   auto* child = new TestScript;
   child->files = files;
+  child->live = live;
+  if (live) ++*live;
   child->SetDepth(Depth() + 1);
   child->text = src ? files.at(*src) : text;
   try {

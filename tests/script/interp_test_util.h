@@ -65,9 +65,15 @@ class FakeHost : public HeadlessHost {
 // SYSTEM SNAP, RECOVER, SUBSNAP and SUBRECOVER.
 class TestScript : public MemoryScript {
  public:
-  std::string text;  // compiled by Start; threads without SRC compile it too
+  std::string text;         // compiled by Start; threads without SRC compile it too
+  std::vector<int> events;  // every other event asked, in order
+  // Counts the interpreters spawned from this one (threads and nested
+  // runs) while they live; null: not counted.
+  int* live = nullptr;
 
+  ~TestScript() override;
   ScriptCommand* CreateCommand() override;
+  intptr_t OnEvent(int code, intptr_t arg1, intptr_t arg2) override;
   // Compiles `text` as "test.txt".
   void Start(const std::string& script_text);
   // A new interpreter of the same family, compiled from a file or from

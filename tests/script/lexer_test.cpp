@@ -1,5 +1,5 @@
 // The script lexer: token streams with their lines for a table of texts.
-#include "script/lexer.h"
+#include "script/detail/lexer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "platform/debug_out.h"
 #include "script/fiber_table.h"
 #include "script/script_exception.h"
+#include "script/snapshot.h"
 #include "script/text_script.h"
 
 namespace vesqua::script {
@@ -35,7 +36,7 @@ TEST_F(RunTest, NormalEndClearsTheGlobalsAfterTheLastLook) {
   EXPECT_EQ(host_.globals_at_end, "%@A=1");
   EXPECT_EQ(Context().globals.Count(), 0);
   EXPECT_EQ(host_.history, std::vector<std::string>{"test.txt"});
-  EXPECT_EQ(Context().current, nullptr);
+  EXPECT_EQ(CurrentScript(), nullptr);
 }
 
 TEST_F(RunTest, ExitAndReturnOutsideCallSetTheExitState) {
@@ -64,7 +65,7 @@ TEST_F(RunTest, RuntimeErrorsBecomeExceptionHandlesWithTheTraceLine) {
   }
   EXPECT_EQ(capture.Text(), "test.txt(3): Runtime Error: 0015: ゼロで割り算をしました\n");
   EXPECT_EQ(script.LastError().line, 3);
-  EXPECT_EQ(Context().current, nullptr);  // put back although the run failed
+  EXPECT_EQ(CurrentScript(), nullptr);  // put back although the run failed
 }
 
 TEST_F(RunTest, UndefinedLabelsFailAtTheirLine) {
@@ -144,7 +145,7 @@ TEST_F(RunTest, AnOrderlyQuitEndsOnlyTheOutermostRunQuietly) {
 TEST_F(RunTest, RollBackResumesAfterTheRollBackPointAnyNumberOfTimes) {
   // Frames 2 and 4 roll back; the run then goes on to its end.
   host_.on_frame = [](int f) {
-    if (f == 2 || f == 4) throw ScriptException{kRequestRollBack};
+    if (f == 2 || f == 4) RequestRollBack();
   };
   EXPECT_EQ(RunText("%@N := 5 : FLAG ON=1\nSYSTEM SUBSNAP\n%@N += 1 : %@M := 1 : FLAG ON=2\n"
                     "WAIT 16\nWAIT 16\n%@MODE := %SUBSNAPMODE : %@F := FLAG(1) + FLAG(2) * 10\n"),
@@ -152,6 +153,25 @@ TEST_F(RunTest, RollBackResumesAfterTheRollBackPointAnyNumberOfTimes) {
   EXPECT_EQ(host_.globals_at_end, "%@F=11 %@M=1 %@MODE=1 %@N=6");
   EXPECT_FALSE(host_.roll_back_enabled());
   EXPECT_EQ(script.ResumeCommand(), nullptr);
+  EXPECT_EQ(script.events, (std::vector<int>{kEventRollBack, kEventRollBack}));
+}
+
+TEST_F(RunTest, SubRecoverReturnsToThePointAsTheRequestDoes) {
+  // From inside a CALL: the frames of the point come back, so the RETURN
+  // that follows the point ends the script instead of returning.
+  EXPECT_EQ(RunText("%@N := 1\nSYSTEM SUBSNAP\nIF %SUBSNAPMODE == 0 {\nCALL sub\n}\n"
+                    "%@MODE := %SUBSNAPMODE\nRETURN\n%@AFTER := 1\n"
+                    ":sub\n%@N := 2 : %@X := 1\nSYSTEM SUBRECOVER\n%@NEVER := 1\nRETURN\n"),
+            kRunEnded);
+  EXPECT_EQ(host_.globals_at_end, "%@MODE=1 %@N=1");
+  EXPECT_EQ(script.events, std::vector<int>{kEventRollBack});
+  EXPECT_TRUE(script.Frames().empty());
+  // Without a point SUBRECOVER does nothing and sends nothing.
+  test::TestScript other;
+  other.Start("%@A := 1\nSYSTEM SUBRECOVER\n%@A := 2\n");
+  EXPECT_EQ(other.Run(nullptr), kRunEnded);
+  EXPECT_EQ(host_.globals_at_end, "%@A=2");
+  EXPECT_TRUE(other.events.empty());
 }
 
 TEST_F(RunTest, RollBackWithoutAPointEndsTheRun) {
@@ -187,12 +207,12 @@ TEST_F(RunTest, AThreadRunTakesNoSnapshotForResetOrLoad) {
 TEST_F(RunTest, EachRunPutsThePreviousCurrentInterpreterBack) {
   script.files["sub.txt"] = "WAIT 16\n";
   std::vector<TextScript*> seen;
-  host_.on_frame = [&seen](int) { seen.push_back(Context().current); };
+  host_.on_frame = [&seen](int) { seen.push_back(CurrentScript()); };
   EXPECT_EQ(RunText("CALL SRC=\"sub.txt\"\nWAIT 16\n"), kRunEnded);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[0], &script);  // the nested interpreter
   EXPECT_EQ(seen[1], &script);
-  EXPECT_EQ(Context().current, nullptr);
+  EXPECT_EQ(CurrentScript(), nullptr);
 }
 
 TEST_F(RunTest, ACallbackLeavesNoFrameBehindHoweverItEnds) {

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "base/exception_handle.h"
-#include "script/grammar.h"
+#include "script/detail/grammar.h"
+#include "script/detail/lexer.h"
 
 namespace vesqua::script::test {
 

@@ -6,6 +6,7 @@
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
 #include "script/context.h"
+#include "script/detail/lexer.h"
 #include "script/text_script.h"
 #include "test_support.h"
 

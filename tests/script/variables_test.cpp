@@ -12,6 +12,7 @@
 #include "interp_test_util.h"
 #include "platform/debug_out.h"
 #include "platform/text_codec.h"
+#include "script/detail/lexer.h"
 #include "script/script_error.h"
 #include "script/snapshot.h"
 #include "script/text_script.h"
@@ -65,6 +66,24 @@ TEST(VariableMap, RemoveAndClearFreeEverything) {
   size_t used_after = 0;
   base::ArrayHeap().GetStats(&used_after, nullptr, nullptr, nullptr);
   EXPECT_EQ(used_after, used_before);
+}
+
+TEST(VariableMap, CreateArrayRefusesSizesItsCountCannotHold) {
+  // Sizes as a save slot's text may carry them.
+  VariableMap map;
+  for (int n : {-1, 65536, 70000}) {
+    EXPECT_EQ(map.CreateArray(kVarIntArray, "A", n), nullptr) << n;
+    EXPECT_EQ(map.CreateArray(kVarStringArray, "S", n), nullptr) << n;
+  }
+  EXPECT_EQ(map.Count(), 0);
+  VarEntry* full = map.CreateArray(kVarIntArray, "A", 65535);
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->count, 65535);
+  full->SetIntElement(65534, 5);
+  EXPECT_EQ(full->value.ints[65534], 5);
+  VarEntry* empty = map.CreateArray(kVarStringArray, "S", 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->count, 0);
 }
 
 TEST(VariableMap, ClonesAreDeepAndElementSettersCheckTheKind) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/grammar.h"
+#include "script/detail/grammar.h"
 
 namespace vesqua::script {
 
