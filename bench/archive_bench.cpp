@@ -126,8 +126,7 @@ void BM_LoadArchiveEntry(benchmark::State& state) {
   std::vector<uint8_t> buffer(c.largest);
   for (auto _ : state) {
     for (const Entry& e : c.entries) {
-      uint32_t size = 0;
-      base::LoadArchiveEntry(c.store, e.name.c_str(), buffer.data(), buffer.size(), &size);
+      base::LoadArchiveEntry(c.store, e.name.c_str(), buffer.data(), buffer.size());
       benchmark::DoNotOptimize(buffer.data());
     }
   }
@@ -139,9 +138,8 @@ void BM_LoadArchiveEntryAllocating(benchmark::State& state) {
   Corpus& c = *g_corpus;
   for (auto _ : state) {
     for (const Entry& e : c.entries) {
-      void* data = base::LoadArchiveEntry(c.store, e.name.c_str(), nullptr, 0, nullptr);
-      benchmark::DoNotOptimize(data);
-      std::free(data);
+      base::Block data = base::LoadArchiveEntry(c.store, e.name.c_str());
+      benchmark::DoNotOptimize(data.data());
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));

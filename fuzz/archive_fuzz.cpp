@@ -11,6 +11,7 @@
 #include "base/archive/saf_archive.h"
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
+#include "base/ref.h"
 #include "platform/debug_out.h"
 
 namespace {
@@ -48,10 +49,11 @@ const char* const kNames[] = {"a.txt",
 void ReadEverything(base::Archive* store, const std::string& out) {
   for (const char* name : kNames) {
     try {
-      std::free(base::LoadArchiveEntry(store, name, nullptr, 0, nullptr));
+      base::LoadArchiveEntry(store, name);
     } catch (const base::ExceptionHandle&) {
     }
-    base::FileReader* reader = base::ArchiveEntryReader::Create(store);
+    const base::Ref<base::FileReader> reader =
+        base::AdoptRef<base::FileReader>(base::ArchiveEntryReader::Create(store));
     char buffer[1024];
     if (reader->Open(name)) {
       reader->Seek(-3, 2);
@@ -60,10 +62,9 @@ void ReadEverything(base::Archive* store, const std::string& out) {
       while (reader->Read(buffer, sizeof buffer) > 0) {
       }
     }
-    reader->Release();
-    uint32_t size = 0;
-    std::free(store->ReadEntry(name, nullptr, 0, &size));
-    delete store->OpenEntryStream(name);
+    base::ReadTarget raw;
+    store->ReadEntry(name, 0, raw);
+    store->OpenEntryStream(name);
     if (store->SelectEntry(name)) {
       store->SeekInEntry(1, 0);
       store->Read(buffer, 16);
@@ -75,8 +76,8 @@ void ReadEverything(base::Archive* store, const std::string& out) {
   const auto* table = static_cast<const uint8_t*>(store->GetTable(&count));
   size_t record = static_cast<base::SafArchive*>(store)->Format().record_size;
   for (int i = 0; table && i < count; ++i) {
-    uint32_t size = 0;
-    std::free(store->ReadEntryRaw(table + i * record, nullptr, 0, &size));
+    base::ReadTarget raw;
+    store->ReadEntryRaw(table + i * record, 0, raw);
   }
 }
 

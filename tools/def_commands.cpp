@@ -1,6 +1,5 @@
 // "def" commands: show what the definition-file parser makes of a file.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,16 +82,13 @@ bool PrintTree(const base::DEFELEM& sections) {
 
 int Dump(const std::vector<std::string>& args) {
   std::string name = EngineText(args[0]);
-  size_t size = 0;
-  void* data = base::LoadWholeFile(name.c_str(), nullptr, 0, &size);
+  const base::Block data = base::LoadWholeFile(name.c_str());
   if (!data) {
     PrintError("vesqua-tool: cannot read '" + name + "'");
     return 1;
   }
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
   base::DefParse parser;
-  parser.Parse(std::string_view(text));
+  parser.Parse(data.view());
   return PrintTree(parser.Sections()) ? 0 : 1;
 }
 

@@ -2,31 +2,16 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "base/archive/store.h"
-#include "base/utility.h"
-#include "graphics/decoders/surface_loader.h"
-#include "graphics/decoders/tga_decoder.h"
-#include "graphics/decoders/tiff_decoder.h"
+#include "graphics/picture_loader.h"
 #include "graphics/surface.h"
 #include "platform/host_file.h"
 #include "tool.h"
 
 namespace vesqua::tool {
 namespace {
-
-// Releases what the command holds however it ends.
-struct Held {
-  base::Archive* store = nullptr;
-  graphics::Surface* surface = nullptr;
-  ~Held() {
-    base::ReleaseAndNull(surface);
-    base::ArchiveRelease(store);
-  }
-};
 
 void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
   auto* writer = static_cast<platform::AtomicFileWriter*>(png_get_io_ptr(png));
@@ -77,53 +62,16 @@ bool SavePng(graphics::Surface& surface, const std::string& path) {
   return writer.Commit();
 }
 
-// The entry name's extension in upper case ("" without one). A dot is
-// never a trail byte, so the last one ends the base name.
-std::string Extension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? "" : platform::FoldAsciiCase(name.substr(dot + 1));
-}
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-
-// Loads the entry through the decoder its extension names, as the game's
-// picture loader does; ".png" and unknown extensions go by the content.
-// Null when it does not decode.
-graphics::Surface* LoadByExtension(base::Archive* store, const std::string& name) {
-  const std::string ext = Extension(name);
-  if (ext == "PNG") return graphics::LoadSurfaceArchive_Dx(store, name.c_str());
-  if (ext != "JPG" && ext != "TGA" && ext != "TIF" && ext != "BMP") {
-    graphics::Surface* surface = graphics::CreateSurface(32);
-    if (surface->Load(store, name.c_str())) return surface;
-    surface->Release();
-    return nullptr;
-  }
-  uint32_t size = 0;
-  std::unique_ptr<void, FreeDeleter> entry(
-      base::LoadArchiveEntry(store, name.c_str(), nullptr, 0, &size));
-  const auto* bytes = static_cast<const uint8_t*>(entry.get());
-  if (ext == "JPG") return graphics::LoadPictureSurface(bytes, size);
-  if (ext == "TGA") return graphics::SurfaceFromDib(graphics::LoadTgaMemory(bytes, size));
-  if (ext == "TIF") return graphics::SurfaceFromDib(graphics::LoadTiffMemory(bytes, size));
-  graphics::Surface* surface = graphics::CreateSurface(32);
-  if (surface->LoadBmp(bytes, size)) return surface;
-  surface->Release();
-  return nullptr;
-}
-
 int Decode(const std::vector<std::string>& args) {
-  Held held;
-  held.store = OpenStoreArgument(args[0]);
-  if (!held.store) return 1;
+  const base::Ref<base::Archive> store = OpenStoreArgument(args[0]);
+  if (!store) return 1;
   const std::string name = EngineText(args[1]);
-  held.surface = LoadByExtension(held.store, name);
-  if (!held.surface) {
+  const base::Ref<graphics::Surface> surface = graphics::LoadPicture(store.get(), name.c_str());
+  if (!surface) {
     PrintError("vesqua-tool: cannot decode picture '" + name + "'");
     return 1;
   }
-  if (!SavePng(*held.surface, EngineText(args[2]))) {
+  if (!SavePng(*surface, EngineText(args[2]))) {
     PrintError("vesqua-tool: cannot write '" + EngineText(args[2]) + "'");
     return 1;
   }

@@ -59,12 +59,9 @@ void SplitPath(const std::string& path, std::string* folder, std::string* name) 
 // Undoes what the run set up in the script context, however it ends.
 struct RunScope {
   ToolHost host;
-  base::Archive* store = nullptr;
+  base::Ref<base::Archive> store;  // released after the context forgets it
   RunScope() { script::Context().host = &host; }
-  ~RunScope() {
-    script::Context().Reset();
-    base::ArchiveRelease(store);
-  }
+  ~RunScope() { script::Context().Reset(); }
 };
 
 int Run(const std::vector<std::string>& args) {
@@ -77,8 +74,8 @@ int Run(const std::vector<std::string>& args) {
     PrintError("vesqua-tool: no folder '" + folder + "'");
     return 1;
   }
-  scope.store = base::OpenArchiveFolder(folder.c_str());
-  script::Context().script_store = scope.store;
+  scope.store = base::AdoptRef(base::OpenArchiveFolder(folder.c_str()));
+  script::Context().script_store = scope.store.get();
   // Reports name FILE as it was given.
   std::string text;
   try {

@@ -22,11 +22,8 @@ namespace {
 // that the run does not depend on time; closed however the command ends.
 struct DecodeRun {
   platform::VirtualClock clock;
-  base::Archive* store = nullptr;
-  ~DecodeRun() {
-    sound::SoundShutdown();
-    base::ArchiveRelease(store);
-  }
+  base::Ref<base::Archive> store;  // released after the sound system
+  ~DecodeRun() { sound::SoundShutdown(); }
 };
 
 // Opens "NAME.ogg", "NAME.mp3", then "NAME.wav" on a free channel.
@@ -86,7 +83,7 @@ int Decode(const std::vector<std::string>& args) {
   host.run_thread = false;
   sound::SoundInit(sound::SoundSettings(), host);
   const std::string name = EngineText(args[1]);
-  const int channel = OpenByName(run.store, name);
+  const int channel = OpenByName(run.store.get(), name);
   if (channel < 0) {
     PrintError("vesqua-tool: cannot open sound '" + name + "'");
     return 1;

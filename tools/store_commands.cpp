@@ -1,28 +1,24 @@
 // "store" commands: read entries of a folder store or an archive file.
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/archive/store.h"
-#include "base/utility.h"
 #include "tool.h"
 
 namespace vesqua::tool {
 namespace {
 
 int Cat(const std::vector<std::string>& args) {
-  StoreHolder holder{OpenStoreArgument(args[0])};
-  if (!holder.store) return 1;
-  uint32_t size = 0;
-  void* data = base::LoadArchiveEntry(holder.store, EngineText(args[1]).c_str(), nullptr, 0, &size);
-  size_t written = std::fwrite(data, 1, size, stdout);
-  std::free(data);
-  return written == size && std::fflush(stdout) == 0 ? 0 : 1;
+  const base::Ref<base::Archive> store = OpenStoreArgument(args[0]);
+  if (!store) return 1;
+  const base::Block data = base::LoadArchiveEntry(store.get(), EngineText(args[1]).c_str());
+  size_t written = std::fwrite(data.data(), 1, data.size(), stdout);
+  return written == data.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int Extract(const std::vector<std::string>& args) {
-  StoreHolder holder{OpenStoreArgument(args[0])};
-  if (!holder.store) return 1;
-  return base::ArchiveExtract(holder.store, EngineText(args[1]).c_str(),
+  const base::Ref<base::Archive> store = OpenStoreArgument(args[0]);
+  if (!store) return 1;
+  return base::ArchiveExtract(store.get(), EngineText(args[1]).c_str(),
                               EngineText(args[2]).c_str());
 }
 

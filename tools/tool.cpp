@@ -35,10 +35,10 @@ void PrintError(const std::string& cp932) {
   std::fprintf(stderr, "%s\n", utf8.c_str());
 }
 
-base::Archive* OpenStoreArgument(const std::string& arg) {
+base::Ref<base::Archive> OpenStoreArgument(const std::string& arg) {
   std::string path = EngineText(arg);
-  if (platform::FolderExists(path)) return base::OpenArchiveFolder(path.c_str());
-  base::Archive* store = base::OpenArchive(path.c_str());
+  if (platform::FolderExists(path)) return base::AdoptRef(base::OpenArchiveFolder(path.c_str()));
+  base::Ref<base::Archive> store = base::AdoptRef(base::OpenArchive(path.c_str()));
   if (!store) PrintError("vesqua-tool: cannot open store '" + path + "'");
   return store;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/archive/store.h"
+#include "base/ref.h"
 
 namespace vesqua::tool {
 
@@ -34,12 +35,6 @@ void PrintError(const std::string& cp932);
 
 // Opens a STORE argument: a folder becomes a folder store, a file an archive
 // (OpenArchive). Null, with a message on stderr, when it cannot be opened.
-base::Archive* OpenStoreArgument(const std::string& arg);
-
-// Releases a store however a command ends.
-struct StoreHolder {
-  base::Archive* store = nullptr;
-  ~StoreHolder() { base::ArchiveRelease(store); }
-};
+base::Ref<base::Archive> OpenStoreArgument(const std::string& arg);
 
 }  // namespace vesqua::tool

@@ -1,4 +1,5 @@
-// The reference-counted base of stores, file readers and sound streams.
+// The reference-counted base of every shared object: stores, file readers,
+// sound streams and surfaces. Held through base::Ref<T> (base/ref.h).
 #pragma once
 
 #include <atomic>
@@ -14,11 +15,12 @@ class RefObject {
 
   // The interface query every reference-counted object answers with 1.
   virtual int QueryInterface(const void* /*id*/, void** /*out*/) { return 1; }
-  // Raises the count; answers the new count.
-  int AddRef() { return ++count_; }
+  // Raises the count; answers the new count. Safe from any thread.
+  virtual int AddRef() { return ++count_; }
   // Lowers the count; the release that reaches 0 destroys the object and
-  // answers 0. A count already 0 answers 0 and does nothing.
-  int Release() {
+  // answers 0. A count already 0 answers 0 and does nothing. An object that
+  // lives inside another may redirect both to its owner.
+  virtual int Release() {
     int current = count_.load();
     do {
       if (current <= 0) return 0;

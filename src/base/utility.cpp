@@ -44,19 +44,34 @@ platform::File OpenFileWrite(const char* name) {
   return platform::File::Open(name, platform::FileMode::kWrite);
 }
 
-void* LoadWholeFile(const char* name, void* buffer, size_t capacity, size_t* size_out) {
+namespace {
+
+bool LoadFile(const char* name, ReadTarget& into) {
   platform::File file = OpenFileRead(name);
-  if (!file.IsOpen()) return nullptr;
+  if (!file.IsOpen()) return false;
   uint64_t size = file.Size();
-  if (size > SIZE_MAX - 1 || (buffer && size > capacity)) return nullptr;
-  void* target = buffer ? buffer : std::malloc(size ? size : 1);
-  if (!target) return nullptr;
+  if (size > SIZE_MAX - 1) return false;
+  uint8_t* target = into.Reserve(static_cast<size_t>(size));
+  if (!target) return false;
   if (file.ReadAt(target, size, 0) != size) {
-    if (!buffer) std::free(target);
-    return nullptr;
+    into.Drop();
+    return false;
   }
-  if (size_out) *size_out = static_cast<size_t>(size);
-  return target;
+  return true;
+}
+
+}  // namespace
+
+Block LoadWholeFile(const char* name) {
+  ReadTarget into;
+  return LoadFile(name, into) ? into.TakeBlock() : Block();
+}
+
+bool LoadWholeFile(const char* name, void* buffer, size_t capacity, size_t* size_out) {
+  ReadTarget into(buffer, capacity);
+  if (!LoadFile(name, into)) return false;
+  if (size_out) *size_out = into.size();
+  return true;
 }
 
 std::string ReplacePathParts(const char* path, const char* drive, const char* dir, const char* name,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/block.h"
 #include "base/rect.h"
 #include "platform/host_file.h"
 #include "platform/text_codec.h"
@@ -33,12 +34,13 @@ platform::File OpenFileRead(const char* name);
 // Creates or truncates a file for writing; a closed File on failure.
 platform::File OpenFileWrite(const char* name);
 
-// Reads a whole file. With `buffer` null, a buffer of the file's size is
-// allocated with malloc (the caller frees it); otherwise the file must fit in
-// `capacity` bytes. Answers null and writes nothing when the file cannot be
-// opened, does not fit or cannot be read whole; else stores the size when
-// asked and answers the buffer.
-void* LoadWholeFile(const char* name, void* buffer, size_t capacity, size_t* size_out);
+// Reads a whole file into a new block of its size; empty when the file
+// cannot be opened or read whole.
+Block LoadWholeFile(const char* name);
+// The same into the caller's `capacity` bytes at `buffer`: false, with
+// nothing stored, when the file cannot be opened, does not fit or cannot be
+// read whole; else stores the size when asked.
+bool LoadWholeFile(const char* name, void* buffer, size_t capacity, size_t* size_out);
 
 // Splits `path` into drive, folder, base name and extension and joins them
 // again with each non-null part put in place of the path's own (an empty

@@ -40,7 +40,7 @@ DibImage::~DibImage() {
 
 int DibImage::Create(int32_t width, int32_t height) {
   info_.reset();
-  bits_.reset();
+  bits_ = base::Block();
   const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
   if (!DepthSupported(bits_per_pixel_) || !PictureSizeAllowed(width, rows)) return 0;
   auto info = std::make_unique<BitmapInfo>();
@@ -53,9 +53,8 @@ int DibImage::Create(int32_t width, int32_t height) {
   for (uint32_t i = 0; i < entries; ++i) info->colors[i] = i * step * 0x010101u;
   // calloc gives zero-filled rows (large blocks come as untouched zero pages).
   const uint64_t bytes = DibRowSize(width, bits_per_pixel_) * static_cast<uint64_t>(rows);
-  auto* bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
-  if (!bits) return 0;
-  bits_.reset(bits);
+  bits_ = base::Block::Allocate(static_cast<size_t>(bytes), true);
+  if (!bits_) return 0;
   info_ = std::move(info);
   return 1;
 }
@@ -73,7 +72,7 @@ int32_t DibImage::Stride() const {
 const uint8_t* DibImage::PixelAt(int32_t x, int32_t y) const {
   const int32_t height = info_->header.height;
   const int64_t row = height > 0 ? static_cast<int64_t>(height) - 1 - y : y;
-  return bits_.get() + static_cast<int64_t>(x) * info_->header.bit_count / 8 + row * RowBytes();
+  return bits_.data() + static_cast<int64_t>(x) * info_->header.bit_count / 8 + row * RowBytes();
 }
 
 uint8_t* DibImage::PixelAt(int32_t x, int32_t y) {
@@ -105,18 +104,10 @@ int DibImage::LoadBmp(const void* data, size_t size) {
 }
 
 int DibImage::Load(base::Archive* store, const char* name) {
-  size_t size = 0;
-  void* buffer;
-  if (store) {
-    uint32_t entry_size = 0;
-    buffer = base::LoadArchiveEntry(store, name, nullptr, 0, &entry_size);
-    size = entry_size;
-  } else {
-    buffer = base::LoadWholeFile(name, nullptr, 0, &size);
-  }
-  if (!buffer) return 0;
-  std::unique_ptr<uint8_t, FreeDeleter> data(static_cast<uint8_t*>(buffer));
-  const uint8_t* p = data.get();
+  const base::Block data = store ? base::LoadArchiveEntry(store, name) : base::LoadWholeFile(name);
+  if (!data) return 0;
+  const uint8_t* p = data.data();
+  const size_t size = data.size();
   if (size >= 2 && p[0] == 'B' && p[1] == 'M') return LoadBmp(p, size);
   if (size >= 4 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') {
     DibBlock dib = LoadPngMemory(p, size);

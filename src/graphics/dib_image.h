@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/block.h"
 #include "graphics/device_context.h"
 #include "graphics/packed_dib.h"
 
@@ -86,23 +87,19 @@ class DibImage {
   uint8_t* PixelAt(int32_t x, int32_t y);
   const uint8_t* PixelAt(int32_t x, int32_t y) const;
   // The first pixel row in memory, or null before a successful Create.
-  uint8_t* Bits() { return bits_.get(); }
+  uint8_t* Bits() { return bits_.data(); }
   // The info header and colour table, or null before a successful Create.
   const BitmapInfo* Info() const { return info_.get(); }
   // Uses of the handed-out context.
   uint32_t DcUseCount() const { return dc_use_count_; }
 
  private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-
   int64_t RowBytes() const;
   // Creates the image for a checked layout and converts it.
   int LoadLayout(const DibLayout& layout);
 
-  std::unique_ptr<uint8_t, FreeDeleter> bits_;  // the pixel rows
-  DibImage* previous_bitmap_ = nullptr;         // what the context held before this image
+  base::Block bits_;                     // the pixel rows
+  DibImage* previous_bitmap_ = nullptr;  // what the context held before this image
   std::unique_ptr<BitmapInfo> info_;
   std::unique_ptr<DeviceContext> dc_;
   uint32_t dc_use_count_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/ref.h"
 #include "graphics/surface32.h"
 
 namespace vesqua::graphics {
@@ -26,38 +27,22 @@ int Surface::Create(int32_t width, int32_t height) {
   return 1;
 }
 
-uint32_t Surface::AddRef() {
-  return ++ref_count_;
-}
-
-uint32_t Surface::Release() {
-  if (ref_count_ == 0) return 0;
-  if (--ref_count_ == 0) {
-    delete this;
-    return 0;
-  }
-  return ref_count_;
-}
-
 Surface* Surface::Duplicate(int mode, const base::Rect* rect) {
   if (mode == kDuplicateShare) {
     AddRef();
     return this;
   }
   if (mode != kDuplicateBlank && mode != kDuplicateCopy) return nullptr;
-  Surface* copy = CreateSurface(BitCount());
+  base::Ref<Surface> copy = base::AdoptRef(CreateSurface(BitCount()));
   if (!copy) return nullptr;
   int32_t width = Width(), height = Height();
   if (mode == kDuplicateCopy && rect) {
     width = rect->right - rect->left;
     height = rect->bottom - rect->top;
   }
-  if (!copy->Create(width, height)) {
-    copy->Release();
-    return nullptr;
-  }
+  if (!copy->Create(width, height)) return nullptr;
   if (mode == kDuplicateCopy) copy->Blt(0, 0, this, rect, nullptr, nullptr);
-  return copy;
+  return copy.release();
 }
 
 void Surface::StretchBlt(const base::Rect& /*dest*/, Surface* /*source*/,

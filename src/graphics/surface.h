@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/rect.h"
+#include "base/ref_object.h"
 #include "graphics/blit_params.h"
 #include "graphics/dib_image.h"
 #include "graphics/source_area.h"
@@ -21,10 +22,10 @@ enum DuplicateMode : int {
   kDuplicateCopy = 2,   // a new surface holding a plain copy of a rectangle
 };
 
-// Shared by reference count: whoever makes or duplicates a surface holds one
-// reference and gives it up with Release; the last Release destroys it.
-// Main thread only.
-class Surface : public DibImage {
+// Shared by reference count (RefObject's AddRef and Release): whoever makes
+// or duplicates a surface holds one reference, kept in a base::Ref, and the
+// last Release destroys it. Main thread only.
+class Surface : public base::RefObject, public DibImage {
  public:
   explicit Surface(uint32_t bits_per_pixel);
   ~Surface() override;
@@ -33,11 +34,6 @@ class Surface : public DibImage {
   // empty bounds and no pixels, when they cannot be made.
   int Create(int32_t width, int32_t height) override;
 
-  // Adds a reference; answers the new count.
-  virtual uint32_t AddRef();
-  // Drops a reference; the one that reaches 0 destroys the surface and
-  // answers 0. A count already 0 answers 0 and does nothing.
-  virtual uint32_t Release();
   // kDuplicateShare: this surface with another reference. kDuplicateBlank: a
   // new surface of this size. kDuplicateCopy: a new surface of `rect`'s size
   // (this surface's size when null) holding the plain blit of that area.
@@ -92,10 +88,8 @@ class Surface : public DibImage {
     origin_x_ = x;
     origin_y_ = y;
   }
-  uint32_t RefCount() const { return ref_count_; }
 
  private:
-  uint32_t ref_count_ = 1;
   base::Rect bounds_;
   base::Rect dirty_;
   int32_t origin_x_ = 0;

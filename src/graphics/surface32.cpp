@@ -1,7 +1,7 @@
 // The 32-bit surface: construction and the two-pass rescale.
 #include "graphics/surface32.h"
 
-#include "base/utility.h"
+#include "base/ref.h"
 
 namespace vesqua::graphics {
 namespace {
@@ -9,15 +9,12 @@ namespace {
 // Scales `area` of `src` along one axis (columns or rows) to `size` pixels
 // into a new surface: the nearest pixel when growing, the mean of the
 // covered pixels when shrinking. Null when the surface cannot be made.
-Surface* ScaleAxis(Surface& src, const base::Rect& area, int32_t size, bool columns) {
+base::Ref<Surface> ScaleAxis(Surface& src, const base::Rect& area, int32_t size, bool columns) {
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
   const int32_t out_w = columns ? size : w, out_h = columns ? h : size;
   const int64_t n = columns ? w : h;  // source pixels along the axis
-  Surface* out = CreateSurface(32);
-  if (!out || !out->Create(out_w, out_h)) {
-    base::ReleaseAndNull(out);
-    return nullptr;
-  }
+  base::Ref<Surface> out = base::AdoptRef(CreateSurface(32));
+  if (!out || !out->Create(out_w, out_h)) return nullptr;
   for (int32_t y = 0; y < out_h; ++y) {
     uint8_t* dst = out->PixelAt(0, y);
     for (int32_t x = 0; x < out_w; ++x, dst += 4) {
@@ -55,15 +52,13 @@ void Surface32::StretchBlt(const base::Rect& dest, Surface* source, const base::
       !Inside(source_rect, source->Bounds())) {
     return;
   }
-  Surface* columns = dw == sw ? source->Duplicate(kDuplicateCopy, &source_rect)
-                              : ScaleAxis(*source, source_rect, static_cast<int32_t>(dw), true);
+  const base::Ref<Surface> columns =
+      dw == sw ? base::AdoptRef(source->Duplicate(kDuplicateCopy, &source_rect))
+               : ScaleAxis(*source, source_rect, static_cast<int32_t>(dw), true);
   if (!columns) return;
-  const base::Rect all = columns->Bounds();
-  Surface* rows = dh == sh ? columns->Duplicate(kDuplicateShare, nullptr)
-                           : ScaleAxis(*columns, all, static_cast<int32_t>(dh), false);
-  if (rows) Blt(dest.left, dest.top, rows, nullptr, nullptr, nullptr);
-  base::ReleaseAndNull(rows);
-  base::ReleaseAndNull(columns);
+  const base::Ref<Surface> rows =
+      dh == sh ? columns : ScaleAxis(*columns, columns->Bounds(), static_cast<int32_t>(dh), false);
+  if (rows) Blt(dest.left, dest.top, rows.get(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace vesqua::graphics

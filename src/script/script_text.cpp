@@ -1,8 +1,6 @@
 // Reading script files from the script store.
 #include "script/script_text.h"
 
-#include <cstdlib>
-
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
 #include "script/context.h"
@@ -22,17 +20,14 @@ std::string LoadScriptText(const char* name) {
   base::Archive* store = Context().script_store;
   std::string found;
   if (!store || !base::FindDataFile(store, name, &found)) NotFound(name);
-  char* text = nullptr;
-  uint32_t size = 0;
+  base::Block text;
   try {
-    text = base::LoadArchiveText(store, found.c_str(), nullptr, 0, &size);
+    text = base::LoadArchiveText(store, found.c_str());
   } catch (const base::ExceptionHandle&) {
-    text = nullptr;
+    text = base::Block();
   }
   if (!text) NotFound(name);
-  std::string bytes(text, size > 0 ? size - 1 : 0);
-  std::free(text);
-  return bytes;
+  return std::string(text.chars(), text.size() > 0 ? text.size() - 1 : 0);
 }
 
 }  // namespace vesqua::script

@@ -10,6 +10,7 @@
 #include "base/archive/store.h"
 #include "base/defparse/def_parse.h"
 #include "base/exception_handle.h"
+#include "base/ref.h"
 #include "test_support.h"
 
 namespace vesqua::base {
@@ -285,12 +286,9 @@ const char kFaceDef[] =
 TEST(DefParse, FaceAnimationFileFromAStore) {
   test::TempDir dir;
   dir.Write("chara/hero.def", kFaceDef);
-  Archive* store = OpenArchiveFolder(dir.path().c_str());
-  char* text = LoadArchiveText(store, "CHARA\\HERO.DEF", nullptr, 0, nullptr);
+  const Ref<Archive> store = AdoptRef(OpenArchiveFolder(dir.path().c_str()));
   DefParse parser;
-  parser.Parse(text);
-  std::free(text);
-  ArchiveRelease(store);
+  parser.Parse(LoadArchiveText(store.get(), "CHARA\\HERO.DEF").chars());
 
   DEFELEM* anim = parser.GetSection("ANIM");
   DEFELEM* tex = anim->GetName("anim_tex");

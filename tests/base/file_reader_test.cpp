@@ -113,10 +113,8 @@ TEST(ArchiveEntryReader, ReaderAndLoaderOnOneStoreFromTwoThreads) {
   std::atomic<int> failures{0};
   std::thread loader([&] {
     for (int i = 0; i < 300; ++i) {
-      uint32_t size = 0;
-      char* text = LoadArchiveText(r.store, "A.TXT", nullptr, 0, &size);
-      if (size != 11 || std::string(text) != "alpha-text") ++failures;
-      std::free(text);
+      Block text = LoadArchiveText(r.store, "A.TXT");
+      if (text.size() != 11 || std::string(text.chars()) != "alpha-text") ++failures;
       if (!ArchiveHasEntry(r.store, "entry.bin")) ++failures;
     }
   });

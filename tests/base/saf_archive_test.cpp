@@ -63,12 +63,10 @@ TEST_P(SafVersions, ReadsStoredAndCompressedEntries) {
   EXPECT_LT(packed, blob_.size());
 
   // ReadEntry gives the stored bytes undecoded: a zlib stream here.
-  uint32_t size = 0;
-  void* raw = store->ReadEntry(BlobName().c_str(), nullptr, 0, &size);
-  ASSERT_TRUE(raw);
-  EXPECT_EQ(size, packed);
-  EXPECT_EQ(static_cast<uint8_t*>(raw)[0], 0x78);
-  std::free(raw);
+  ReadTarget raw;
+  ASSERT_TRUE(store->ReadEntry(BlobName().c_str(), 0, raw));
+  EXPECT_EQ(raw.size(), packed);
+  EXPECT_EQ(raw.data()[0], 0x78);
 
   // An empty entry exists but does not load.
   EXPECT_EQ(ArchiveHasEntry(store.get(), "empty.dat"), 1);
@@ -109,10 +107,9 @@ TEST_P(SafVersions, EntryStreamMapsTheStoredBytes) {
   std::string bytes = w.Build();
   StorePtr store = OpenBytes(dir_, bytes);
   ASSERT_TRUE(store);
-  MappedFile* stream = store->OpenEntryStream("README.TXT");
+  std::unique_ptr<MappedFile> stream = store->OpenEntryStream("README.TXT");
   ASSERT_TRUE(stream);
   EXPECT_EQ(std::string(static_cast<const char*>(stream->Data()), stream->Length()), text_);
-  delete stream;
   EXPECT_EQ(store->OpenEntryStream("missing.txt"), nullptr);
 }
 
@@ -312,20 +309,23 @@ TEST(SafOperations, FilePointerRecordsAndRawReads) {
   EXPECT_EQ(s->Read(all.data(), 5000), 1);
   EXPECT_EQ(all, big);
 
-  uint32_t size = 0;
-  void* raw = s->ReadEntryRaw(record, nullptr, 10, &size);
-  ASSERT_TRUE(raw);
-  EXPECT_EQ(size, 10u);
-  EXPECT_EQ(std::string(static_cast<char*>(raw), 10), big.substr(0, 10));
-  std::free(raw);
-  raw = s->ReadEntryRaw(record, nullptr, 0, &size);
-  EXPECT_EQ(size, 5000u);
-  std::free(raw);
-  EXPECT_EQ(s->ReadEntryRaw(record, buf, 0, &size), nullptr);          // a buffer needs a size
-  EXPECT_EQ(s->ReadEntryRaw(record + 1, nullptr, 0, &size), nullptr);  // not a record
-  EXPECT_EQ(s->ReadEntryRaw(buf, nullptr, 0, &size), nullptr);
-  EXPECT_EQ(s->ReadEntry("nope", nullptr, 0, &size), nullptr);
-  EXPECT_EQ(size, 0u);
+  ReadTarget first;
+  ASSERT_TRUE(s->ReadEntryRaw(record, 10, first));
+  Block ten = first.TakeBlock();
+  EXPECT_EQ(ten.view(), big.substr(0, 10));
+  ReadTarget whole;
+  ASSERT_TRUE(s->ReadEntryRaw(record, 0, whole));
+  EXPECT_EQ(whole.size(), 5000u);
+  ReadTarget into(buf, sizeof buf);
+  EXPECT_TRUE(s->ReadEntryRaw(record, 16, into));
+  EXPECT_EQ(std::string(buf, 16), big.substr(0, 16));
+  EXPECT_FALSE(s->ReadEntryRaw(record, 0, into));   // a buffer needs a size
+  EXPECT_FALSE(s->ReadEntryRaw(record, 17, into));  // larger than the buffer
+  ReadTarget none;
+  EXPECT_FALSE(s->ReadEntryRaw(record + 1, 0, none));  // not a record
+  EXPECT_FALSE(s->ReadEntryRaw(buf, 0, none));
+  EXPECT_FALSE(s->ReadEntry("nope", 0, none));
+  EXPECT_EQ(none.size(), 0u);
   EXPECT_EQ(s->FindEntry(table, count, "small.txt"), w.IndexOf("small.txt"));
 
   s->Close();

@@ -181,8 +181,8 @@ TEST(SafDamage, EntriesOutsideTheFileOrTooLargeCountAsMissing) {
   EXPECT_EQ(Load(store.get(), "d/a.txt"), "a");
   int count = 0;
   const auto* table = static_cast<const uint8_t*>(store->GetTable(&count));
-  uint32_t size = 0;
-  EXPECT_EQ(store->ReadEntryRaw(table + 16 * w.IndexOf("d"), nullptr, 0, &size), nullptr);
+  ReadTarget none;
+  EXPECT_FALSE(store->ReadEntryRaw(table + 16 * w.IndexOf("d"), 0, none));
 }
 
 // Runs every reading operation on a store; must neither crash nor read
@@ -201,9 +201,9 @@ void Exercise(Archive* store, size_t record_size, const test::TempDir& dir, bool
       }
     }
     reader->Release();
-    uint32_t size = 0;
-    std::free(store->ReadEntry(name, nullptr, 0, &size));
-    delete store->OpenEntryStream(name);
+    ReadTarget raw;
+    store->ReadEntry(name, 0, raw);
+    store->OpenEntryStream(name);
     if (store->SelectEntry(name)) {
       store->SeekInEntry(1, 1);
       store->Read(buffer, sizeof buffer);
@@ -213,8 +213,8 @@ void Exercise(Archive* store, size_t record_size, const test::TempDir& dir, bool
   int count = 0;
   const auto* table = static_cast<const uint8_t*>(store->GetTable(&count));
   for (int i = 0; i < count; ++i) {
-    uint32_t size = 0;
-    std::free(store->ReadEntryRaw(table + i * record_size, nullptr, 0, &size));
+    ReadTarget raw;
+    store->ReadEntryRaw(table + i * record_size, 0, raw);
   }
 }
 

@@ -4,21 +4,17 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
+#include "base/ref.h"
 #include "saf_writer.h"
 #include "test_support.h"
 
 namespace vesqua::test {
 
-struct StoreReleaser {
-  void operator()(base::Archive* store) const { base::ArchiveRelease(store); }
-};
-using StorePtr = std::unique_ptr<base::Archive, StoreReleaser>;
+using StorePtr = base::Ref<base::Archive>;
 
 // Writes `bytes` as a file in `dir` and opens it with OpenArchive (null when
 // refused). The host path of a temporary folder is plain ASCII, so it is its
@@ -28,16 +24,12 @@ inline StorePtr OpenBytes(const TempDir& dir, const std::string& bytes,
   // A new file each time: truncating a file in place makes the file system
   // write it out on close, which slows the many-archive tests down.
   std::remove(dir.Path(file).c_str());
-  return StorePtr(base::OpenArchive(dir.Write(file, bytes).c_str()));
+  return base::AdoptRef(base::OpenArchive(dir.Write(file, bytes).c_str()));
 }
 
 // A whole entry as a string; throws as LoadArchiveEntry does.
 inline std::string Load(base::Archive* store, const std::string& name) {
-  uint32_t size = 0;
-  void* data = base::LoadArchiveEntry(store, name.c_str(), nullptr, 0, &size);
-  std::string bytes(static_cast<const char*>(data), size);
-  std::free(data);
-  return bytes;
+  return std::string(base::LoadArchiveEntry(store, name.c_str()).view());
 }
 
 // The message of the error LoadArchiveEntry raises, or "" when it loads.

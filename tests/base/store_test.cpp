@@ -60,27 +60,27 @@ TEST_F(FolderStore, SelectReadAndSizes) {
 }
 
 TEST_F(FolderStore, LoadEntryAndText) {
-  uint32_t size = 0;
-  void* data = LoadArchiveEntry(store_, "_START.TXT", nullptr, 0, &size);
-  EXPECT_EQ(size, 10u);
-  EXPECT_EQ(std::string(static_cast<char*>(data), size), "ten bytes!");
-  std::free(data);
-  char* text = LoadArchiveText(store_, "_start.txt", nullptr, 0, &size);
-  EXPECT_EQ(size, 11u);
-  EXPECT_EQ(text[10], '\0');
-  EXPECT_STREQ(text, "ten bytes!");
-  std::free(text);
+  Block data = LoadArchiveEntry(store_, "_START.TXT");
+  EXPECT_EQ(data.view(), "ten bytes!");
+  Block text = LoadArchiveText(store_, "_start.txt");
+  EXPECT_EQ(text.size(), 11u);
+  EXPECT_EQ(text.chars()[10], '\0');
+  EXPECT_STREQ(text.chars(), "ten bytes!");
   char fits[11];
-  EXPECT_EQ(LoadArchiveText(store_, "_start.txt", fits, sizeof fits, &size), fits);
+  EXPECT_EQ(LoadArchiveText(store_, "_start.txt", fits, sizeof fits), 11u);
+  EXPECT_STREQ(fits, "ten bytes!");
   char small[10];
-  EXPECT_THROW(LoadArchiveText(store_, "_start.txt", small, sizeof small, &size), ExceptionHandle);
+  EXPECT_THROW(LoadArchiveText(store_, "_start.txt", small, sizeof small), ExceptionHandle);
+  char entry[10];
+  EXPECT_EQ(LoadArchiveEntry(store_, "_start.txt", entry, sizeof entry), 10u);
+  EXPECT_EQ(std::string(entry, 10), "ten bytes!");
 }
 
 TEST_F(FolderStore, MissingAndEmptyEntriesRaiseFileNotFound) {
   for (const char* name : {"nothing.txt", "empty.txt", "bg"}) {
     SCOPED_TRACE(name);
     try {
-      LoadArchiveEntry(store_, name, nullptr, 0, nullptr);
+      LoadArchiveEntry(store_, name);
       ADD_FAILURE() << "no error";
     } catch (const ExceptionHandle& e) {
       EXPECT_EQ(std::string(e.Message), std::string("File not found '") + name + "'.");
@@ -93,10 +93,7 @@ TEST_F(FolderStore, LongPathsHaveNoFixedLimit) {
   std::string deep;
   for (int i = 0; i < 30; ++i) deep += "folder_" + std::to_string(i) + "/";
   dir_.Write("Script/" + deep + "deep.txt", "deep");
-  uint32_t size = 0;
-  char* text = LoadArchiveText(store_, (deep + "DEEP.txt").c_str(), nullptr, 0, &size);
-  EXPECT_STREQ(text, "deep");
-  std::free(text);
+  EXPECT_STREQ(LoadArchiveText(store_, (deep + "DEEP.txt").c_str()).chars(), "deep");
   ParseSearchPath(deep.c_str());
   std::string found;
   EXPECT_EQ(FindDataFile(store_, "deep.txt", &found), 1);

@@ -89,25 +89,29 @@ TEST(SwapMemory, WordsThenBytes) {
 
 TEST(LoadWholeFile, MissingFitsAndTooSmall) {
   size_t size = 77;
-  EXPECT_EQ(LoadWholeFile("/nonexistent/file.bin", nullptr, 0, &size), nullptr);
+  char buffer[8];
+  EXPECT_FALSE(LoadWholeFile("/nonexistent/file.bin"));
+  EXPECT_FALSE(LoadWholeFile("/nonexistent/file.bin", buffer, sizeof buffer, &size));
   EXPECT_EQ(size, 77u);
   test::TempDir dir;
   dir.Write("f.bin", "hello");
+  dir.Write("empty.bin", "");
   std::string name = dir.Path("F.BIN");
-  void* data = LoadWholeFile(name.c_str(), nullptr, 0, &size);
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(size, 5u);
-  EXPECT_EQ(std::string(static_cast<char*>(data), 5), "hello");
-  FreeAndNull(data);
-  EXPECT_EQ(data, nullptr);
+  Block data = LoadWholeFile(name.c_str());
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data.view(), "hello");
+  Block empty = LoadWholeFile(dir.Path("empty.bin").c_str());
+  EXPECT_TRUE(empty);  // loaded, of size 0
+  EXPECT_EQ(empty.size(), 0u);
   char small[4];
-  size = 77;
-  EXPECT_EQ(LoadWholeFile(name.c_str(), small, sizeof small, &size), nullptr);
+  EXPECT_FALSE(LoadWholeFile(name.c_str(), small, sizeof small, &size));
   EXPECT_EQ(size, 77u);
   char fits[5];
-  EXPECT_EQ(LoadWholeFile(name.c_str(), fits, sizeof fits, &size), fits);
+  EXPECT_TRUE(LoadWholeFile(name.c_str(), fits, sizeof fits, &size));
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(std::string(fits, 5), "hello");
   // A folder is not a file.
-  EXPECT_EQ(LoadWholeFile(dir.path().c_str(), nullptr, 0, &size), nullptr);
+  EXPECT_FALSE(LoadWholeFile(dir.path().c_str()));
 }
 
 TEST(DebugPrintf, CutsAt127BytesOnACharacterBoundary) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/ref.h"
 #include "decoder_compare.h"
 #include "graphics/decoders/surface_loader.h"
 #include "platform/debug_out.h"
@@ -19,11 +19,6 @@ namespace {
 using test::MagickRgba;
 using test::RunTool;
 using vesqua::test::ReadHostFile;
-
-struct Releaser {
-  void operator()(Surface* s) const { s->Release(); }
-};
-using Held = std::unique_ptr<Surface, Releaser>;
 
 DibBlock Decode(const std::string& file) {
   return LoadJpegMemory(reinterpret_cast<const uint8_t*>(file.data()), file.size());
@@ -75,14 +70,15 @@ TEST_F(JpegDecoder, FilesOfCjpegAndImageMagickDecodeToDjpegsPixels) {
     if (argv[0] == "cjpeg") argv.push_back(src);
     RunTool(argv);
     std::string file = ReadHostFile(path);
-    Held surface(LoadPictureSurface(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    const base::Ref<Surface> surface = base::AdoptRef(
+        LoadPictureSurface(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
     ASSERT_TRUE(surface) << m.name;
     EXPECT_EQ(surface->RefCount(), 1u);
     test::ExpectPixelsNear(*surface, Reference(path), 0, m.name);
     // The surface is decoded straight into; the packed DIB gives the same.
     DibBlock dib = Decode(file);
     ASSERT_TRUE(dib) << m.name;
-    Held converted(SurfaceFromDib(dib));
+    const base::Ref<Surface> converted = base::AdoptRef(SurfaceFromDib(dib));
     ASSERT_TRUE(converted) << m.name;
     EXPECT_EQ(test::SurfaceRgba(*converted), test::SurfaceRgba(*surface)) << m.name;
   }

@@ -12,6 +12,7 @@
 
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
+#include "base/ref.h"
 #include "decoder_compare.h"
 #include "graphics/decoders/surface_loader.h"
 #include "graphics/surface32.h"
@@ -313,12 +314,11 @@ TEST_F(SurfaceArchive, LoadsByContentAndRaisesItsNotFoundMessage) {
   dir_.Write("store/text.png", "\x89PNG but not really");
   platform::ScopedMessageBoxScript boxes;
   for (const char* name : {"bmp.png", "real.png"}) {
-    Surface* s = LoadSurfaceArchive_Dx(store_, name);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->RefCount(), 1u);
+    const base::Ref<Surface> s = base::AdoptRef(LoadSurfaceArchive_Dx(store_, name));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->RefCount(), 1);
     EXPECT_EQ(s->BitCount(), 32u);
     test::ExpectPixelsNear(*s, MagickRgba(dir_.Path("src.png")), 0, name);
-    s->Release();
   }
   try {
     LoadSurfaceArchive_Dx(store_, "text.png");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/ref.h"
 #include "dib_builder.h"
 #include "graphics/surface32.h"
 
@@ -14,14 +15,14 @@ namespace {
 
 using test::PixelValue;
 
-// Records its destruction.
+// Counts its destructions.
 class TracedSurface : public Surface32 {
  public:
-  explicit TracedSurface(bool* destroyed) : destroyed_(destroyed) {}
-  ~TracedSurface() override { *destroyed_ = true; }
+  explicit TracedSurface(int* destroyed) : destroyed_(destroyed) {}
+  ~TracedSurface() override { ++*destroyed_; }
 
  private:
-  bool* destroyed_;
+  int* destroyed_;
 };
 
 void SetPixel(Surface& s, int x, int y, uint32_t value) {
@@ -32,7 +33,7 @@ TEST(CreateSurface, OnlyThirtyTwoBits) {
   Surface* s = CreateSurface(32);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->BitsPerPixel(), 32u);
-  EXPECT_EQ(s->RefCount(), 1u);
+  EXPECT_EQ(s->RefCount(), 1);
   EXPECT_EQ(s->Width(), 0);  // no pixels until Create
   EXPECT_EQ(s->Bounds(), base::Rect{});
   EXPECT_EQ(s->DirtyRect(), base::Rect{});
@@ -42,18 +43,34 @@ TEST(CreateSurface, OnlyThirtyTwoBits) {
   ASSERT_NE(s32, nullptr);
   EXPECT_EQ(s32->ScratchSize(), 4096u);
   EXPECT_NE(s32->ScratchBuffer(), nullptr);
-  EXPECT_EQ(s->Release(), 0u);
+  EXPECT_EQ(s->Release(), 0);
   for (uint32_t bits : {0u, 8u, 16u, 24u, 33u}) EXPECT_EQ(CreateSurface(bits), nullptr) << bits;
 }
 
 TEST(Surface, ReferenceCount) {
-  bool destroyed = false;
+  int destroyed = 0;
   Surface* s = new TracedSurface(&destroyed);
-  EXPECT_EQ(s->AddRef(), 2u);
-  EXPECT_EQ(s->Release(), 1u);
-  EXPECT_FALSE(destroyed);
-  EXPECT_EQ(s->Release(), 0u);
-  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(s->AddRef(), 2);
+  EXPECT_EQ(s->Release(), 1);
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(s->Release(), 0);
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(Surface, SharedByTwoHoldersIsFreedOnce) {
+  int destroyed = 0;
+  base::Ref<Surface> first = base::AdoptRef<Surface>(new TracedSurface(&destroyed));
+  ASSERT_EQ(first->Create(4, 4), 1);
+  base::Ref<Surface> second = base::AdoptRef(first->Duplicate(kDuplicateShare, nullptr));
+  EXPECT_EQ(second, first);
+  base::Ref<Surface> third = second;  // a copy adds one more
+  EXPECT_EQ(first->RefCount(), 3);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(third->Width(), 4);  // still alive for its last holder
+  third.reset();
+  EXPECT_EQ(destroyed, 1);
 }
 
 TEST(Surface, CreateSetsBoundsAndFailureLeavesThemEmpty) {
@@ -99,27 +116,27 @@ TEST(Surface, AddDirtyRectUnitesThenCuts) {
 }
 
 TEST(Surface, DuplicateModes) {
-  Surface* s = CreateSurface(32);
+  const base::Ref<Surface> s = base::AdoptRef(CreateSurface(32));
   ASSERT_EQ(s->Create(100, 50), 1);
   SetPixel(*s, 99, 49, 0x80112233);
 
-  EXPECT_EQ(s->Duplicate(kDuplicateShare, nullptr), s);
-  EXPECT_EQ(s->RefCount(), 2u);
-  s->Release();
+  {
+    const base::Ref<Surface> shared = base::AdoptRef(s->Duplicate(kDuplicateShare, nullptr));
+    EXPECT_EQ(shared, s);
+    EXPECT_EQ(s->RefCount(), 2);
+  }
 
-  Surface* blank = s->Duplicate(kDuplicateBlank, nullptr);
-  ASSERT_NE(blank, nullptr);
+  const base::Ref<Surface> blank = base::AdoptRef(s->Duplicate(kDuplicateBlank, nullptr));
+  ASSERT_TRUE(blank);
   EXPECT_NE(blank, s);
-  EXPECT_EQ(blank->RefCount(), 1u);
+  EXPECT_EQ(blank->RefCount(), 1);
   EXPECT_EQ(blank->Bounds(), (base::Rect{0, 0, 100, 50}));
   EXPECT_EQ(PixelValue(*blank, 99, 49), 0u);
-  blank->Release();
 
   const base::Rect part{10, 5, 42, 21};
-  Surface* copy = s->Duplicate(kDuplicateCopy, &part);
-  ASSERT_NE(copy, nullptr);
+  const base::Ref<Surface> copy = base::AdoptRef(s->Duplicate(kDuplicateCopy, &part));
+  ASSERT_TRUE(copy);
   EXPECT_EQ(copy->Bounds(), (base::Rect{0, 0, 32, 16}));
-  copy->Release();
 
   EXPECT_EQ(s->Duplicate(3, nullptr), nullptr);
   EXPECT_EQ(s->Duplicate(-1, nullptr), nullptr);
@@ -127,11 +144,11 @@ TEST(Surface, DuplicateModes) {
   EXPECT_EQ(s->Duplicate(kDuplicateCopy, &inverted), nullptr);  // no pixels can be made
   Surface32 empty;
   EXPECT_EQ(empty.Duplicate(kDuplicateBlank, nullptr), nullptr);
-  EXPECT_EQ(s->Release(), 0u);
+  EXPECT_EQ(s->RefCount(), 1);
 }
 
 TEST(Surface, DuplicateCopyHoldsThePlainBlit) {
-  Surface* s = CreateSurface(32);
+  const base::Ref<Surface> s = base::AdoptRef(CreateSurface(32));
   ASSERT_EQ(s->Create(100, 50), 1);
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 100; ++x)
@@ -139,20 +156,17 @@ TEST(Surface, DuplicateCopyHoldsThePlainBlit) {
   }
   Surface32 probe;
   ASSERT_EQ(probe.Create(1, 1), 1);
-  if (probe.Blt(0, 0, s, nullptr, nullptr, nullptr) == 0) {
-    s->Release();
+  if (probe.Blt(0, 0, s.get(), nullptr, nullptr, nullptr) == 0) {
     GTEST_SKIP() << "the blit does not draw yet";
   }
-  Surface* copy = s->Duplicate(kDuplicateCopy, nullptr);
-  ASSERT_NE(copy, nullptr);
+  const base::Ref<Surface> copy = base::AdoptRef(s->Duplicate(kDuplicateCopy, nullptr));
+  ASSERT_TRUE(copy);
   EXPECT_EQ(copy->Bounds(), (base::Rect{0, 0, 100, 50}));
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(PixelValue(*copy, x, y), PixelValue(*s, x, y));
   }
   SetPixel(*s, 0, 0, 1);
   EXPECT_NE(PixelValue(*copy, 0, 0), 1u);  // independent
-  copy->Release();
-  s->Release();
 }
 
 // A destination whose Blt copies the whole source pixel by pixel, so the

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/block.h"
 #include "base/mapped_file.h"
 #include "base/ref_object.h"
 #include "platform/host_file.h"
@@ -55,9 +56,8 @@ class Archive : public RefObject {
   virtual platform::File* GetHandle() = 0;
   // Index of a name in a directory table, or -1 (folder: always -1).
   virtual int FindEntry(const void* table, int count, const char* name) = 0;
-  // A new read-only mapping of the entry's stored bytes, owned by the
-  // caller; null when missing.
-  virtual MappedFile* OpenEntryStream(const char* name) = 0;
+  // A new read-only mapping of the entry's stored bytes; null when missing.
+  virtual std::unique_ptr<MappedFile> OpenEntryStream(const char* name) = 0;
   // Makes an entry current and puts the file pointer at its first byte.
   // 1 found, 0 not.
   virtual int SelectEntry(const char* name) = 0;
@@ -75,13 +75,14 @@ class Archive : public RefObject {
   // byte was read, 0 otherwise.
   virtual int Read(void* buffer, uint32_t count) = 0;
   // Finds an entry and reads its stored bytes undecoded (ReadEntryRaw);
-  // null with *size_out 0 when missing.
-  virtual void* ReadEntry(const char* name, void* buffer, uint32_t size, uint32_t* size_out) = 0;
-  // Reads `size` bytes (the stored size when 0) of a directory record's
-  // entry into `buffer` (allocated with malloc when null; a given buffer
-  // must hold `size` bytes, and size 0 is then refused).
-  virtual void* ReadEntryRaw(const void* record, void* buffer, uint32_t size,
-                             uint32_t* size_out) = 0;
+  // false when missing (folder: always).
+  virtual bool ReadEntry(const char* name, uint32_t size, ReadTarget& into) = 0;
+  // Reads `size` bytes (the stored size when 0 or more) of a directory
+  // record's entry, undecoded, into `into` (into.size() is then the count);
+  // the caller's buffer needs a size (0 is refused). False for a record not
+  // of this store's table, or bytes that cannot be read. A folder reads its
+  // open entry file from the start, whatever the record.
+  virtual bool ReadEntryRaw(const void* record, uint32_t size, ReadTarget& into) = 0;
   // Moves within the current entry in 2048-byte units (origin 0 from its
   // first byte, 1 from the file pointer); answers the new position in units.
   virtual uint32_t SeekInEntry(int32_t units, int origin) = 0;

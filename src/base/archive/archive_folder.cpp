@@ -42,12 +42,11 @@ int ArchiveFolder::FindEntry(const void*, int, const char*) {
   return -1;
 }
 
-MappedFile* ArchiveFolder::OpenEntryStream(const char* name) {
+std::unique_ptr<MappedFile> ArchiveFolder::OpenEntryStream(const char* name) {
   Lock lock(Mutex());
-  auto* mapped = new MappedFile;
+  auto mapped = std::make_unique<MappedFile>();
   if (!mapped->Open(Join(name).c_str(), MappedFile::kReadOnly) ||
       !mapped->Map(0, mapped->FileSize())) {
-    delete mapped;
     return nullptr;
   }
   return mapped;
@@ -79,24 +78,21 @@ int ArchiveFolder::Read(void* buffer, uint32_t count) {
   return entry_.Read(buffer, count) == count ? 1 : 0;
 }
 
-void* ArchiveFolder::ReadEntry(const char*, void*, uint32_t, uint32_t* size_out) {
-  if (size_out) *size_out = 0;
-  return nullptr;
+bool ArchiveFolder::ReadEntry(const char*, uint32_t, ReadTarget&) {
+  return false;
 }
 
-void* ArchiveFolder::ReadEntryRaw(const void*, void* buffer, uint32_t size, uint32_t* size_out) {
+bool ArchiveFolder::ReadEntryRaw(const void*, uint32_t size, ReadTarget& into) {
   Lock lock(Mutex());
-  if (size_out) *size_out = 0;
-  if (!entry_.IsOpen() || (buffer && size == 0)) return nullptr;
+  if (!entry_.IsOpen() || (into.CallerBuffer() && size == 0)) return false;
   if (size == 0) size = GetPackedSize();
-  void* target = buffer ? buffer : std::malloc(size ? size : 1);
-  if (!target) return nullptr;
+  uint8_t* target = into.Reserve(size);
+  if (!target) return false;
   if (entry_.ReadAt(target, size, 0) != size) {
-    if (!buffer) std::free(target);
-    return nullptr;
+    into.Drop();
+    return false;
   }
-  if (size_out) *size_out = size;
-  return target;
+  return true;
 }
 
 uint32_t ArchiveFolder::SeekInEntry(int32_t units, int origin) {

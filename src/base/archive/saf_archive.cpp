@@ -208,14 +208,13 @@ int SafArchive::Locate(const char* name) {
   return index;
 }
 
-MappedFile* SafArchive::OpenEntryStream(const char* name) {
+std::unique_ptr<MappedFile> SafArchive::OpenEntryStream(const char* name) {
   Lock lock(Mutex());
   Span span;
   if (!SpanOf(Locate(name), &span)) return nullptr;
-  auto* mapped = new MappedFile;
+  auto mapped = std::make_unique<MappedFile>();
   if (!mapped->Attach(file_.get(), MappedFile::kReadOnly) ||
       !mapped->Map(span.start, span.stored)) {
-    delete mapped;
     return nullptr;
   }
   return mapped;
@@ -286,40 +285,33 @@ int SafArchive::Read(void* buffer, uint32_t count) {
   return got == count ? 1 : 0;
 }
 
-void* SafArchive::ReadEntry(const char* name, void* buffer, uint32_t size, uint32_t* size_out) {
+bool SafArchive::ReadEntry(const char* name, uint32_t size, ReadTarget& into) {
   Lock lock(Mutex());
   int index = Locate(name);
-  if (index < 0) {
-    if (size_out) *size_out = 0;
-    return nullptr;
-  }
-  return ReadEntryRaw(Record(index), buffer, size, size_out);
+  return index >= 0 && ReadEntryRaw(Record(index), size, into);
 }
 
-void* SafArchive::ReadEntryRaw(const void* record, void* buffer, uint32_t size,
-                               uint32_t* size_out) {
+bool SafArchive::ReadEntryRaw(const void* record, uint32_t size, ReadTarget& into) {
   Lock lock(Mutex());
-  if (size_out) *size_out = 0;
   // Only records of this store's own table are read.
   auto at = reinterpret_cast<uintptr_t>(record);
   auto base = reinterpret_cast<uintptr_t>(table_.data());
   if (!record || table_.empty() || at < base || at - base >= table_.size() ||
       (at - base) % format_.record_size) {
-    return nullptr;
+    return false;
   }
   size_t offset = at - base;
   Span span;
-  if (!SpanOf(static_cast<int>(offset / format_.record_size), &span)) return nullptr;
-  if (buffer && size == 0) return nullptr;
+  if (!SpanOf(static_cast<int>(offset / format_.record_size), &span)) return false;
+  if (into.CallerBuffer() && size == 0) return false;
   if (size == 0 || size > span.stored) size = span.stored;
-  void* target = buffer ? buffer : std::malloc(size ? size : 1);
-  if (!target) return nullptr;
+  uint8_t* target = into.Reserve(size);
+  if (!target) return false;
   if (file_->ReadAt(target, size, span.start) != size) {
-    if (!buffer) std::free(target);
-    return nullptr;
+    into.Drop();
+    return false;
   }
-  if (size_out) *size_out = size;
-  return target;
+  return true;
 }
 
 uint32_t SafArchive::SeekInEntry(int32_t units, int origin) {

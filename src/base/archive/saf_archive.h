@@ -29,15 +29,15 @@ class SafArchive : public Archive {
   uint32_t Tell() override;
   platform::File* GetHandle() override;
   int FindEntry(const void* table, int count, const char* name) override;
-  MappedFile* OpenEntryStream(const char* name) override;
+  std::unique_ptr<MappedFile> OpenEntryStream(const char* name) override;
   int SelectEntry(const char* name) override;
   void EndEntry() override {}
   uint32_t GetPackedSize() override;
   uint32_t GetUnpackedSize() override;
   void ReadDecode(void* buffer, size_t capacity) override;
   int Read(void* buffer, uint32_t count) override;
-  void* ReadEntry(const char* name, void* buffer, uint32_t size, uint32_t* size_out) override;
-  void* ReadEntryRaw(const void* record, void* buffer, uint32_t size, uint32_t* size_out) override;
+  bool ReadEntry(const char* name, uint32_t size, ReadTarget& into) override;
+  bool ReadEntryRaw(const void* record, uint32_t size, ReadTarget& into) override;
   uint32_t SeekInEntry(int32_t units, int origin) override;
   const void* GetTable(int* count) override;
   const void* GetCurrentEntry() override;

@@ -90,61 +90,68 @@ const void* ArchiveGetTable(Archive* store, int* count) {
 
 namespace {
 
-// Reads the entry into a buffer with `extra` spare bytes; raises the
-// store's "File not found" error when it cannot.
-void* LoadEntry(Archive* store, const char* name, void* buffer, size_t capacity, size_t extra,
-                uint32_t* size_out) {
+// Reads the entry into `into` with `extra` bytes after it (a text's NUL);
+// answers the entry's size. Raises the store's "File not found" error when
+// it cannot.
+uint32_t LoadEntry(Archive* store, const char* name, ReadTarget& into, uint32_t extra) {
   Lock lock(store->Mutex());
   uint32_t size = 0;
   if (store->SelectEntry(name)) {
     size = store->GetUnpackedSize();
     if (size == 0) size = store->GetPackedSize();
   }
-  if (size == 0 || (buffer && size + extra > capacity)) {
-    store->EndEntry();
-    VESQUA_THROW("File not found '%s'.", name);
-  }
-  void* target = buffer ? buffer : std::malloc(size + extra);
-  if (!target) {
-    store->EndEntry();
-    VESQUA_THROW("File not found '%s'.", name);
-  }
-  bool ok = true;
+  uint8_t* target = size ? into.Reserve(uint64_t{size} + extra) : nullptr;
+  bool ok = target != nullptr;
   try {
-    if (store->GetUnpackedSize()) {
+    if (!ok) {
+      // missing, empty, too large for the caller's buffer, or no memory
+    } else if (store->GetUnpackedSize()) {
       store->ReadDecode(target, size);
     } else {
+      // A file cut short under us reads as missing rather than as garbage.
       ok = store->Read(target, size) != 0;
     }
   } catch (...) {
     store->EndEntry();
-    if (!buffer) std::free(target);
+    into.Drop();
     throw;
   }
   store->EndEntry();
   if (!ok) {
-    // A file cut short under us reads as missing rather than as garbage.
-    if (!buffer) std::free(target);
+    into.Drop();
     VESQUA_THROW("File not found '%s'.", name);
   }
-  if (size_out) *size_out = size;
-  return target;
+  return size;
+}
+
+uint32_t LoadText(Archive* store, const char* name, ReadTarget& into) {
+  uint32_t size = LoadEntry(store, name, into, 1);
+  into.data()[size] = '\0';
+  return size + 1;
 }
 
 }  // namespace
 
-void* LoadArchiveEntry(Archive* store, const char* name, void* buffer, size_t capacity,
-                       uint32_t* size_out) {
-  return LoadEntry(store, name, buffer, capacity, 0, size_out);
+Block LoadArchiveEntry(Archive* store, const char* name) {
+  ReadTarget into;
+  LoadEntry(store, name, into, 0);
+  return into.TakeBlock();
 }
 
-char* LoadArchiveText(Archive* store, const char* name, char* buffer, size_t capacity,
-                      uint32_t* size_out) {
-  uint32_t size = 0;
-  char* text = static_cast<char*>(LoadEntry(store, name, buffer, capacity, 1, &size));
-  text[size] = '\0';
-  if (size_out) *size_out = size + 1;
-  return text;
+uint32_t LoadArchiveEntry(Archive* store, const char* name, void* buffer, size_t capacity) {
+  ReadTarget into(buffer, capacity);
+  return LoadEntry(store, name, into, 0);
+}
+
+Block LoadArchiveText(Archive* store, const char* name) {
+  ReadTarget into;
+  LoadText(store, name, into);
+  return into.TakeBlock();
+}
+
+uint32_t LoadArchiveText(Archive* store, const char* name, char* buffer, size_t capacity) {
+  ReadTarget into(buffer, capacity);
+  return LoadText(store, name, into);
 }
 
 int ArchiveExtract(Archive* store, const char* name, const char* destination) {

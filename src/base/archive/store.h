@@ -34,17 +34,16 @@ void ArchiveEndEntry(Archive* store);
 void ArchiveReadCurrent(Archive* store, void* buffer, uint32_t count);
 const void* ArchiveGetTable(Archive* store, int* count);
 
-// Reads a whole entry. With `buffer` null a buffer of the entry's size is
-// allocated with malloc (the caller frees it); a given buffer must hold the
-// entry (`capacity` bytes). Raises ExceptionHandle "File not found '%s'."
-// for a missing, empty or unreadable entry, or one larger than `capacity`.
-// Stores the size in *size_out when given.
-void* LoadArchiveEntry(Archive* store, const char* name, void* buffer, size_t capacity,
-                       uint32_t* size_out);
-// As LoadArchiveEntry with a NUL byte after the data (room for size + 1
-// bytes); *size_out is size + 1.
-char* LoadArchiveText(Archive* store, const char* name, char* buffer, size_t capacity,
-                      uint32_t* size_out);
+// Reads a whole entry into a new block of its size. Raises ExceptionHandle
+// "File not found '%s'." for a missing, empty or unreadable entry.
+Block LoadArchiveEntry(Archive* store, const char* name);
+// The same into the caller's `capacity` bytes at `buffer`, answering the
+// size; an entry larger than `capacity` raises the same error.
+uint32_t LoadArchiveEntry(Archive* store, const char* name, void* buffer, size_t capacity);
+// As LoadArchiveEntry with a NUL byte after the data: the block (or the
+// answer) counts size + 1 bytes.
+Block LoadArchiveText(Archive* store, const char* name);
+uint32_t LoadArchiveText(Archive* store, const char* name, char* buffer, size_t capacity);
 // ExtractToFile's code.
 int ArchiveExtract(Archive* store, const char* name, const char* destination);
 

@@ -37,10 +37,9 @@ DibBlock CreatePackedDib(uint32_t bits_per_pixel, int32_t height, int32_t width)
   header.bit_count = static_cast<uint16_t>(NormalisedDepth(bits_per_pixel));
   const uint64_t bytes = BitmapInfoHeader::kSize + DibPaletteSize(header) +
                          DibRowSize(width, header.bit_count) * static_cast<uint64_t>(height);
-  auto* data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
-  if (!data) return {};
-  header.Write(data);
-  return DibBlock(data, static_cast<size_t>(bytes));
+  DibBlock dib = DibBlock::Allocate(static_cast<size_t>(bytes), true);
+  if (dib) header.Write(dib.data());
+  return dib;
 }
 
 const uint8_t* GetBmpInfoHeader(const uint8_t* file, size_t size) {

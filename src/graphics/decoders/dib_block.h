@@ -1,35 +1,18 @@
 // The block every decoder hands its picture over in: a packed DIB in one
-// malloc'd buffer, with the helpers that size and allocate it.
+// owned block, with the helpers that size and allocate it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
+#include "base/block.h"
 #include "graphics/packed_dib.h"
 
 namespace vesqua::graphics {
 
 // A packed DIB (40-byte header, colour table, bottom-up rows) owned in one
-// malloc'd block of size() bytes; empty when a decode failed.
-class DibBlock {
- public:
-  DibBlock() = default;
-  // Takes over `data`, a malloc'd block of `size` bytes.
-  DibBlock(uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
-
-  uint8_t* data() const { return data_.get(); }
-  size_t size() const { return size_; }
-  explicit operator bool() const { return data_ != nullptr; }
-
- private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, FreeDeleter> data_;
-  size_t size_ = 0;
-};
+// block of size() bytes; empty when a decode failed.
+using DibBlock = base::Block;
 
 // Bytes of the colour table after `header`: for a 40-byte header the
 // colours-used field x 4 when non-zero, else 8, 64 or 1024 for 1, 4 or 8

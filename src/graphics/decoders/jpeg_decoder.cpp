@@ -228,7 +228,7 @@ DibBlock LoadJpegMemory(const uint8_t* data, size_t size) {
     return {};
   }
   WriteHeader(rows);
-  return DibBlock(rows.dib, rows.size);
+  return DibBlock::Adopt(rows.dib, rows.size);
 }
 
 }  // namespace vesqua::graphics

@@ -210,7 +210,7 @@ DibBlock LoadPngMemory(const uint8_t* data, size_t size) {
   Decode d{};  // plain data: the decode below may be left by a jump
   d.reader = {data, size};
   if (!DecodeInto(&d)) return {};
-  return DibBlock(d.dib, d.dib_size);
+  return DibBlock::Adopt(d.dib, d.dib_size);
 }
 
 }  // namespace vesqua::graphics

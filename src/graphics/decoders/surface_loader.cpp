@@ -1,18 +1,12 @@
 // The loaders that turn picture bytes or store entries into surfaces.
 #include "graphics/decoders/surface_loader.h"
 
-#include <memory>
-
 #include "base/exception_handle.h"
+#include "base/ref.h"
 #include "graphics/decoders/jpeg_decoder.h"
 
 namespace vesqua::graphics {
 namespace {
-
-struct Releaser {
-  void operator()(Surface* s) const { s->Release(); }
-};
-using HeldSurface = std::unique_ptr<Surface, Releaser>;
 
 // Makes the surface's pixels once the size is known.
 uint8_t* BeginSurface(void* context, uint32_t width, uint32_t height, int64_t* stride) {
@@ -29,7 +23,7 @@ uint8_t* BeginSurface(void* context, uint32_t width, uint32_t height, int64_t* s
 }  // namespace
 
 Surface* LoadSurfaceArchive_Dx(base::Archive* store, const char* name) {
-  HeldSurface surface(CreateSurface(32));
+  base::Ref<Surface> surface = base::AdoptRef(CreateSurface(32));
   if (!surface || !surface->Load(store, name)) {
     VESQUA_THROW("LoadSurfaceArchive_Dx: file not found '%s'.\n", name ? name : "");
   }
@@ -39,14 +33,14 @@ Surface* LoadSurfaceArchive_Dx(base::Archive* store, const char* name) {
 // The same pixels as LoadJpegMemory and LoadDib would give, decoded
 // straight into the surface: a picture is not converted twice.
 Surface* LoadPictureSurface(const uint8_t* data, size_t size) {
-  HeldSurface surface(CreateSurface(32));
+  base::Ref<Surface> surface = base::AdoptRef(CreateSurface(32));
   if (!surface || !DecodeJpegRows(data, size, {BeginSurface, surface.get(), true})) return nullptr;
   return surface.release();
 }
 
 Surface* SurfaceFromDib(const DibBlock& dib) {
   if (!dib) return nullptr;
-  HeldSurface surface(CreateSurface(32));
+  base::Ref<Surface> surface = base::AdoptRef(CreateSurface(32));
   if (!surface || !surface->LoadDib(dib.data(), dib.size(), nullptr, 0)) return nullptr;
   return surface.release();
 }
