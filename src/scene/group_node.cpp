@@ -172,7 +172,9 @@ void GroupNode::EndChildren() {
 }
 
 void GroupNode::Draw(DrawContext* ctx) {
-  if (!Visible()) return;
+  // A group without children has nothing to compose for: most of the
+  // game's 24 layers are empty, and every strip walks them all.
+  if (!Visible() || !last_) return;
   BeginChildren();
   for (SceneNode* child = FirstChild(); child;) {
     SceneNode* next = child->NextSibling();

@@ -63,15 +63,22 @@ void TransformNode::RectToLocal(base::Rect* r) {
 }
 
 void TransformNode::BuildMatrix(Matrix4& m) {
+  // Steps that would change nothing (a zero move, a unit scale) are left
+  // out: every group runs this once per strip.
   if (transform_flags_ & kApplyRotationB) {
     m.RotateXYZ(rotation_b_[0], rotation_b_[1], rotation_b_[2]);
   }
-  m.Translate(position_);
+  if (position_[0] != 0 || position_[1] != 0 || position_[2] != 0) m.Translate(position_);
   if (transform_flags_ & kApplyRotationA) {
     m.RotateXYZ(rotation_a_[0], rotation_a_[1], rotation_a_[2]);
   }
-  if (transform_flags_ & kApplyScale) m.Scale(scale_);
-  if (transform_flags_ & kApplyOrigin) m.Translate(-origin_[0], -origin_[1], -origin_[2]);
+  if ((transform_flags_ & kApplyScale) && (scale_[0] != 1 || scale_[1] != 1 || scale_[2] != 1)) {
+    m.Scale(scale_);
+  }
+  if ((transform_flags_ & kApplyOrigin) &&
+      (origin_[0] != 0 || origin_[1] != 0 || origin_[2] != 0)) {
+    m.Translate(-origin_[0], -origin_[1], -origin_[2]);
+  }
 }
 
 void TransformNode::Accumulate(TransformParams& p) {
