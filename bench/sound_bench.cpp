@@ -22,9 +22,9 @@
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/mp3_stream.h"
-#include "sound/stream/ogg_stream.h"
-#include "sound/stream/sound_stream.h"
+#include "sound/stream/detail/mp3_stream.h"
+#include "sound/stream/detail/ogg_stream.h"
+#include "sound/stream/detail/sound_stream.h"
 
 namespace vesqua::sound {
 namespace {
@@ -118,8 +118,8 @@ void MixerLoad(benchmark::State& state) {
   }
   for (int c = 0; c < kChannelCount; ++c) {
     SoundLockGuard lock;
-    AttachStream(c, new ToneStream(c % 2 ? 44100 : 22050, 2, 220.0 * (c + 1)), kNormalSpeed,
-                 -200 * c, 0, 1);
+    AttachStream(c, base::AdoptRef(new ToneStream(c % 2 ? 44100 : 22050, 2, 220.0 * (c + 1))),
+                 kNormalSpeed, -200 * c, 0, 1);
   }
   std::vector<int16_t> out(441 * 2);
   platform::Clock& host_clock = platform::HostClock();
@@ -186,11 +186,8 @@ class LongFiles {
 
 // Decodes the whole stream on a channel record, block by block as the
 // channel asks for them.
-void DecodeThrough(SoundStream* stream, const std::string& path) {
-  if (!stream->Open(path.c_str())) {
-    stream->Release();
-    return;
-  }
+void DecodeThrough(base::Ref<SoundStream> stream, const std::string& path) {
+  if (!stream->Open(path.c_str())) return;
   SoundChannel channel;
   stream->SetupBuffer(&channel);
   std::vector<uint8_t> block(channel.block_size);
@@ -198,7 +195,6 @@ void DecodeThrough(SoundStream* stream, const std::string& path) {
     stream->Read(&channel, block.data(), channel.block_size);
   }
   benchmark::DoNotOptimize(block.data());
-  stream->Release();
 }
 
 template <typename MakeStream>
@@ -232,14 +228,19 @@ void CompareDecode(benchmark::State& state, const char* file, MakeStream make,
 }
 
 void OggDecode(benchmark::State& state) {
-  CompareDecode(state, "long.ogg", [] { return OggStream::Create(base::DiskReader::Create()); },
+  CompareDecode(state, "long.ogg",
+                [] { return base::Ref<SoundStream>(OggStream::Create(NewStreamReader(nullptr))); },
                 {"oggdec", "-Q", "-R", "-o", "/dev/null"});
 }
 BENCHMARK(OggDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Mp3Decode(benchmark::State& state) {
-  CompareDecode(state, "long.mp3", [] { return new Mp3Stream(base::DiskReader::Create()); },
-                {"mpg123", "-q", "-O", "/dev/null"});
+  CompareDecode(
+      state, "long.mp3",
+      [] {
+        return base::Ref<SoundStream>(base::AdoptRef(new Mp3Stream(NewStreamReader(nullptr))));
+      },
+      {"mpg123", "-q", "-O", "/dev/null"});
 }
 BENCHMARK(Mp3Decode)->Unit(benchmark::kMillisecond)->Iterations(3);
 

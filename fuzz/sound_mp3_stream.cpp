@@ -1,10 +1,10 @@
 // Fuzzes the Mp3Stream with the input as the sound file.
-#include "sound/stream/mp3_stream.h"
+#include "sound/stream/detail/mp3_stream.h"
 #include "sound_stream_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vesqua;
-  auto* reader = new fuzz::InputReader(data, size);
-  fuzz::PlayFuzzedStream(new sound::Mp3Stream(reader), size);
+  auto reader = base::AdoptRef<base::FileReader>(new fuzz::InputReader(data, size));
+  fuzz::PlayFuzzedStream(base::AdoptRef(new sound::Mp3Stream(reader)), size);
   return 0;
 }

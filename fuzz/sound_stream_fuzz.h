@@ -15,7 +15,7 @@
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/sound_stream.h"
+#include "sound/stream/detail/sound_stream.h"
 
 namespace vesqua::fuzz {
 
@@ -53,7 +53,7 @@ class QuietSink : public platform::DebugSink {
 
 // Opens and plays `stream` (looping for inputs of odd size) for at most
 // three seconds of output, then stops it.
-inline void PlayFuzzedStream(sound::SoundStream* stream, size_t size) {
+inline void PlayFuzzedStream(base::Ref<sound::SoundStream> stream, size_t size) {
   static platform::VirtualClock* clock = new platform::VirtualClock;
   if (!sound::IsSoundEnabled()) {
     platform::SetDebugSink(new QuietSink);
@@ -67,13 +67,10 @@ inline void PlayFuzzedStream(sound::SoundStream* stream, size_t size) {
   int channel;
   {
     sound::SoundLockGuard lock;
-    if (!stream->Open("input")) {
-      stream->Release();
-      return;
-    }
-    channel = sound::AttachStream(-1, stream, sound::kNormalSpeed, 0, 0, size & 1);
+    if (!stream->Open("input")) return;
+    channel = sound::AttachStream(-1, std::move(stream), sound::kNormalSpeed, 0, 0, size & 1);
   }
-  auto* device = static_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
+  auto* device = dynamic_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
   std::vector<int16_t> out(441 * 2);
   for (int pass = 0; pass < 300 && sound::IsChannelActive(channel); ++pass) {
     device->Render(out.data(), 441);

@@ -7,6 +7,7 @@
 #include "platform/audio/null_sound_device.h"
 #include "platform/clock.h"
 #include "platform/debug_out.h"
+#include "sound/detail/wave_data.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sound::StoreStaticSound(0, data, size);
   int voice = sound::PlayStaticSoundLocked(-1, 0, 4096, -300, 1200, size & 1);
-  auto* device = static_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
+  auto* device = dynamic_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
   std::vector<int16_t> out(512 * 2);
   device->Render(out.data(), 512);
   sound::SoundThreadPass();

@@ -10,9 +10,7 @@
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/mp3_stream.h"
-#include "sound/stream/ogg_stream.h"
-#include "sound/stream/wave_stream.h"
+#include "sound/stream/stream_openers.h"
 #include "tool.h"
 
 namespace vesqua::tool {
@@ -93,7 +91,7 @@ int Decode(const std::vector<std::string>& args) {
   const platform::WaveFormat& channel_format = sound::GetChannel(channel)->format;
   const platform::WaveFormat format =
       platform::PcmFormat(channel_format.samples_per_sec, channel_format.channels, 16);
-  auto* device = static_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
+  auto* device = dynamic_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
   std::unique_ptr<platform::SoundBuffer> output;
   if (device->CreatePrimaryBuffer(&output) != platform::kSoundOk ||
       output->SetFormat(format) != platform::kSoundOk) {

@@ -1,12 +1,15 @@
 // Streaming channels: attach, service pass, stop, fade, pause and queries.
 #include "sound/sound_channel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "sound/detail/channel_ring.h"
 #include "sound/sound_context.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/sound_stream.h"
+#include "sound/stream/detail/sound_stream.h"
 
 namespace vesqua::sound {
 namespace {
@@ -79,6 +82,11 @@ void ServiceChannel(SoundChannel& c) {
 
 }  // namespace
 
+SoundChannel::SoundChannel() = default;
+SoundChannel::~SoundChannel() = default;
+SoundChannel::SoundChannel(SoundChannel&&) noexcept = default;
+SoundChannel& SoundChannel::operator=(SoundChannel&&) noexcept = default;
+
 int32_t LevelToAttenuation(int level) {
   if (level <= 0) return platform::kVolumeMin;
   if (level >= 255) return 0;
@@ -93,7 +101,7 @@ int AttenuationToLevel(int32_t attenuation) {
 
 void InitChannels() {
   SoundLockGuard lock;
-  auto& channels = SoundState().channels;
+  auto& channels = Context().channels;
   for (int i = 0; i < kChannelCount; ++i) {
     ReleaseChannel(&channels[i]);
     channels[i] = SoundChannel();
@@ -103,7 +111,7 @@ void InitChannels() {
 
 int FindFreeChannel() {
   SoundLockGuard lock;
-  auto& channels = SoundState().channels;
+  auto& channels = Context().channels;
   for (int i = 0; i < kChannelCount; ++i) {
     if (!channels[i].buffer) return i;
   }
@@ -112,19 +120,16 @@ int FindFreeChannel() {
 
 SoundChannel* GetChannel(int channel) {
   if (channel < 0 || channel >= kChannelCount) return nullptr;
-  return &SoundState().channels[channel];
+  return &Context().channels[channel];
 }
 
-int AttachStream(int channel, SoundStream* stream, int speed, int32_t volume, int32_t pan,
+int AttachStream(int channel, base::Ref<SoundStream> stream, int speed, int32_t volume, int32_t pan,
                  int loop) {
   if (!stream) return -1;
   SoundLockGuard lock;
   if (channel == -1) channel = FindFreeChannel();
   SoundChannel* c = GetChannel(channel);
-  if (!c || c->buffer || c->stream) {
-    stream->Release();
-    return -1;
-  }
+  if (!c || c->buffer || c->stream) return -1;
   c->callback = StreamChannelCallback;
   c->stream = stream;
   if (!stream->Play(c, speed, volume, pan, loop)) {
@@ -134,17 +139,87 @@ int AttachStream(int channel, SoundStream* stream, int speed, int32_t volume, in
   return channel;
 }
 
+bool StartChannel(SoundChannel* c, SoundStream& stream, int speed, int32_t volume, int32_t pan,
+                  int loop) {
+  c->data_start = c->reader_position = stream.ReaderTell();
+  c->write_cursor = 0;
+  c->handed_out = 0;
+  c->last_play_cursor = 0;
+  const platform::WaveFormat& own = stream.GetFormat();
+  c->format = own;
+  auto scale = [speed](uint32_t v) {
+    int64_t scaled = static_cast<int64_t>(v) * speed / kNormalSpeed;
+    return static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, UINT32_MAX));
+  };
+  c->format.samples_per_sec = scale(own.samples_per_sec);
+  c->format.avg_bytes_per_sec = scale(own.avg_bytes_per_sec);
+  stream.SetupBuffer(c);
+  c->buffer = CreateStreamBuffer(c->format, c->buffer_size);
+  if (!c->buffer) return false;
+  c->flags |= kChannelPlaying;
+  if (loop) c->flags |= kChannelLoop;
+  if (!stream.Prefill(c)) return false;
+  c->buffer->SetPan(pan);
+  c->buffer->SetVolume(volume);
+  c->buffer->SetCurrentPosition(0);
+  c->buffer->Play(platform::kPlayLooping);
+  return true;
+}
+
+bool PrefillChannel(SoundChannel* c, SoundStream& stream) {
+  const uint32_t block = c->block_size;
+  void* p1 = nullptr;
+  void* p2 = nullptr;
+  uint32_t n1 = 0, n2 = 0;
+  if (c->buffer->Lock(0, block * 4, &p1, &n1, &p2, &n2) != platform::kSoundOk) return false;
+  stream.Read(c, p1, n1);
+  if (n1 > c->total && (c->flags & kChannelLoop) && c->total > 0) {
+    // A short loop: repeat its whole blocks through the region. An empty
+    // stream has nothing to repeat.
+    const uint32_t span = (c->total + block - 1) / block * block;
+    uint32_t at = span;
+    for (; at + span <= n1; at += span) std::memcpy(static_cast<uint8_t*>(p1) + at, p1, span);
+    c->write_cursor = at % c->buffer_size;
+  } else {
+    c->write_cursor = n1 % c->buffer_size;
+  }
+  c->refill_boundary = block - 1;
+  c->handed_out = 0;
+  c->reader_position = stream.ReaderTell();
+  c->buffer->Unlock(p1, n1, p2, n2);
+  return true;
+}
+
+bool RefillChannel(SoundChannel* c, SoundStream& stream) {
+  void* p1 = nullptr;
+  void* p2 = nullptr;
+  uint32_t n1 = 0, n2 = 0;
+  if (c->buffer->Lock(c->write_cursor, c->block_size, &p1, &n1, &p2, &n2) != platform::kSoundOk) {
+    return false;
+  }
+  if ((c->flags & kChannelEnded) && !(c->flags & kChannelLoop)) {
+    FillSilence(p1, n1, c->format);
+    if (p2) FillSilence(p2, n2, c->format);
+  } else {
+    stream.ReaderSeek(c->reader_position);
+    stream.Read(c, p1, n1);
+    if (p2) stream.Read(c, p2, n2);
+    c->reader_position = stream.ReaderTell();
+  }
+  c->buffer->Unlock(p1, n1, p2, n2);
+  c->write_cursor = (c->write_cursor + c->block_size) % c->buffer_size;
+  return true;
+}
+
 void ReleaseChannel(SoundChannel* channel) {
   if (!channel) return;
   SoundLockGuard lock;
   if (channel->buffer) channel->buffer->Stop();
   channel->buffer.reset();
-  // Cleared before the release: the stream's destructor may look back.
-  SoundStream* stream = channel->stream;
-  channel->stream = nullptr;
+  // Taken out before the release: the stream's destructor may look back.
+  base::Ref<SoundStream> stream = std::move(channel->stream);
   channel->flags = 0;
   channel->paused = false;
-  if (stream) stream->Release();
 }
 
 void StopChannel(int channel) {
@@ -185,7 +260,7 @@ void PauseChannel(int channel, int pause) {
     c->buffer->Stop();
     c->buffer->GetCurrentPosition(&c->saved_position, nullptr);
     c->paused = true;
-  } else {
+  } else if (c->paused) {
     c->buffer->SetCurrentPosition(c->saved_position);
     c->buffer->Play(platform::kPlayLooping);
     c->paused = false;
@@ -243,21 +318,17 @@ std::unique_ptr<platform::SoundBuffer> CreateStreamBuffer(const platform::WaveFo
 
 void ServiceChannels() {
   SoundLockGuard lock;
-  for (SoundChannel& c : SoundState().channels) {
+  for (SoundChannel& c : Context().channels) {
     if (c.buffer) ServiceChannel(c);
   }
 }
 
 int StreamChannelCallback(SoundChannel* channel, int event) {
   SoundLockGuard lock;
-  SoundStream* stream = channel->stream;
-  if (!stream) return 0;
   // The event may free the channel and drop its reference: keep the stream
   // alive until its handler has returned.
-  stream->AddRef();
-  int result = stream->OnNotify(channel, event);
-  stream->Release();
-  return result;
+  base::Ref<SoundStream> stream = channel->stream;
+  return stream ? stream->OnNotify(channel, event) : 0;
 }
 
 }  // namespace vesqua::sound

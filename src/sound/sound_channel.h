@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/ref.h"
 #include "platform/audio/sound_device.h"
 
 namespace vesqua::sound {
@@ -32,6 +33,12 @@ constexpr int kNormalSpeed = 4096;
 using ChannelCallback = int (*)(SoundChannel* channel, int event);
 
 struct SoundChannel {
+  // Out of line: the stream's type is complete only there.
+  SoundChannel();
+  ~SoundChannel();
+  SoundChannel(SoundChannel&&) noexcept;
+  SoundChannel& operator=(SoundChannel&&) noexcept;
+
   int index = 0;                 // 0..3, fixed
   uint32_t data_start = 0;       // reader position where playback began
   uint32_t total = 0;            // the stream's PCM bytes
@@ -47,7 +54,7 @@ struct SoundChannel {
   platform::WaveFormat format;                    // the stream's, rate scaled by the speed
   std::unique_ptr<platform::SoundBuffer> buffer;  // none: the channel is free
   ChannelCallback callback = nullptr;
-  SoundStream* stream = nullptr;  // the channel holds one reference
+  base::Ref<SoundStream> stream;  // the stream playing here
   int fade_level = 0;             // 0..255
   int fade_step = 0;              // level units per 100 ms
   uint32_t last_fade_time = 0;    // clock milliseconds
@@ -71,9 +78,9 @@ SoundChannel* GetChannel(int channel);
 // Plays `stream` on `channel` (-1: the first free one): speed in 1/4096,
 // volume an attenuation, pan -10000..10000, loop non-zero to loop. Takes
 // over the caller's reference: on success the channel holds it, on every
-// failure it has been released once. Answers the channel or -1 (no free
+// failure it has been released. Answers the channel or -1 (no free
 // channel, a busy or invalid channel, no buffer, a failed prefill).
-int AttachStream(int channel, SoundStream* stream, int speed, int32_t volume, int32_t pan,
+int AttachStream(int channel, base::Ref<SoundStream> stream, int speed, int32_t volume, int32_t pan,
                  int loop);
 // Stops and drops the buffer, releases the stream, clears the flags.
 void ReleaseChannel(SoundChannel* channel);
@@ -83,8 +90,9 @@ void StopChannel(int channel);
 // duration below 100 ms, or one too long for a whole step per 100 ms,
 // stops it at once.
 void FadeOutChannel(int channel, int milliseconds);
-// pause 1 stops the buffer keeping its cursor; 0 plays on from the kept
-// cursor. Only for a channel that has a buffer and is flagged playing.
+// pause 1 stops the buffer keeping its cursor; 0 plays a paused channel on
+// from the kept cursor (a channel that is not paused is left alone). Only
+// for a channel that has a buffer and is flagged playing.
 void PauseChannel(int channel, int pause);
 // Sets the buffer's attenuation; 1 when the channel had a buffer (also
 // when there is no sound device), else 0.

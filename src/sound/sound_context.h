@@ -1,6 +1,5 @@
-// The sound system's process-wide state in one object (private to the
-// sound folder): the device, the static slots, the voices, the channels and
-// the thread's state.
+// The sound system's process-wide state in one object: the device, the
+// static slots, the voices, the channels and the thread's state.
 #pragma once
 
 #include <array>
@@ -49,9 +48,14 @@ struct SoundContext {
   SoundSettings settings;
   SoundHost host;
   platform::Clock* clock = nullptr;  // the host clock when null
+
+  // Back to the start state: the thread stopped, every slot, voice and
+  // channel freed, the device closed, the settings and host the defaults.
+  // On the main thread, outside the sound lock.
+  void Reset();
 };
 
 // The one sound state (never destroyed, so a late unlock at exit is safe).
-SoundContext& SoundState();
+SoundContext& Context();
 
 }  // namespace vesqua::sound

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/debug_out.h"
+#include "sound/detail/static_sounds.h"
+#include "sound/detail/wave_data.h"
 #include "sound/sound_context.h"
 #include "sound/sound_thread.h"
 
@@ -22,7 +24,7 @@ bool ValidVoice(int voice) {
 // Shows the "DirectSound" box of a failed set-up step, frees what SoundInit
 // made and answers the code.
 int32_t FailInit(const char* step, int32_t code) {
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   s.primary.reset();
   s.device.reset();
   s.enabled = false;
@@ -32,28 +34,42 @@ int32_t FailInit(const char* step, int32_t code) {
   return code;
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t ReadU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
 }  // namespace
 
-SoundContext& SoundState() {
+SoundContext& Context() {
   static SoundContext* context = new SoundContext;
   return *context;
 }
 
+void SoundContext::Reset() {
+  SoundShutdown();
+  StopSoundThread();
+  {
+    SoundLockGuard lock;
+    for (StaticSound& slot : statics) slot = StaticSound();
+    for (auto& voice : voices) voice.reset();
+    InitChannels();
+    thread.pending_boxes.clear();
+  }
+  primary.reset();
+  device.reset();
+  enabled = false;
+  thread.stop.store(false);
+  thread.ended.store(false);
+  thread.priority = platform::AudioThreadPriority::kAboveNormal;
+  settings = SoundSettings();
+  host = SoundHost();
+  clock = nullptr;
+}
+
 platform::Clock& SoundClock() {
-  platform::Clock* clock = SoundState().clock;
+  platform::Clock* clock = Context().clock;
   return clock ? *clock : platform::HostClock();
 }
 
 int32_t SoundInit(const SoundSettings& settings, const SoundHost& host) {
   SoundShutdown();
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   SoundInitParams params = MakeSoundInitParams(settings);
   {
     SoundLockGuard lock;
@@ -87,7 +103,7 @@ int32_t SoundInit(const SoundSettings& settings, const SoundHost& host) {
 }
 
 void SoundShutdown() {
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   if (!s.enabled) return;
   StopSoundThread();
   {
@@ -104,21 +120,21 @@ void SoundShutdown() {
 }
 
 int IsSoundEnabled() {
-  return SoundState().enabled ? 1 : 0;
+  return Context().enabled ? 1 : 0;
 }
 
 const SoundSettings& GetSoundSettings() {
-  return SoundState().settings;
+  return Context().settings;
 }
 
 platform::SoundDevice* GetSoundDevice() {
-  return SoundState().device.get();
+  return Context().device.get();
 }
 
 void StoreStaticSound(int slot, const void* bytes, size_t count) {
   if (!ValidSlot(slot)) return;
   SoundLockGuard lock;
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   StaticSound& entry = s.statics[slot];
   entry = StaticSound();
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
@@ -127,7 +143,7 @@ void StoreStaticSound(int slot, const void* bytes, size_t count) {
 }
 
 int PlayStaticSound(int voice, int slot, int rate, int32_t volume, int32_t pan, uint32_t flags) {
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   if (!s.enabled) return -1;
   if (voice == -1) {
     for (int i = 0; i < kVoiceCount && voice == -1; ++i) {
@@ -167,7 +183,7 @@ int PlayStaticSoundLocked(int voice, int slot, int rate, int32_t volume, int32_t
 void StopVoice(int voice) {
   if (!ValidVoice(voice)) return;
   SoundLockGuard lock;
-  auto& buffer = SoundState().voices[voice];
+  auto& buffer = Context().voices[voice];
   if (buffer) buffer->Stop();
   buffer.reset();
 }
@@ -175,58 +191,10 @@ void StopVoice(int voice) {
 int IsVoicePlaying(int voice) {
   if (!ValidVoice(voice)) return 0;
   SoundLockGuard lock;
-  auto& buffer = SoundState().voices[voice];
+  auto& buffer = Context().voices[voice];
   uint32_t status = 0;
   if (!buffer || buffer->GetStatus(&status) != platform::kSoundOk) return 0;
   return status & platform::kStatusPlaying ? 1 : 0;
-}
-
-bool ParseWaveData(const uint8_t* image, size_t size, WaveData* out) {
-  *out = WaveData();
-  bool found_format = false, found_data = false;
-  if (image && size >= 12 && std::memcmp(image, "RIFF", 4) == 0 &&
-      std::memcmp(image + 8, "WAVE", 4) == 0) {
-    // A RIFF size beyond the image is cut to the image.
-    const uint64_t end = std::min<uint64_t>(8 + uint64_t{ReadU32(image + 4)}, size);
-    uint64_t pos = 12;
-    while (pos + 8 <= end && !(found_format && found_data)) {
-      const uint8_t* id = image + pos;
-      const uint32_t chunk = ReadU32(image + pos + 4);
-      const uint64_t body = pos + 8;
-      const uint64_t room = end - body;
-      if (!found_format && std::memcmp(id, "fmt ", 4) == 0) {
-        if (chunk < 14 || chunk > room) break;
-        out->format = image + body;
-        out->format_size = chunk;
-        found_format = true;
-      } else if (!found_data && std::memcmp(id, "data", 4) == 0) {
-        // A cut-off file keeps the samples it holds.
-        out->samples = image + body;
-        out->samples_size = static_cast<uint32_t>(std::min<uint64_t>(chunk, room));
-        found_data = true;
-      } else if (chunk > room) {
-        break;
-      }
-      pos = body + chunk + (chunk & 1);
-    }
-  }
-  if (found_format && found_data) return true;
-  *out = WaveData();
-  platform::DebugOut("Could not parse wave resource!\n");
-  return false;
-}
-
-platform::WaveFormat ReadWaveFormat(const uint8_t* data, uint32_t size) {
-  platform::WaveFormat f;
-  if (size < 14) return f;
-  f.format_tag = ReadU16(data);
-  f.channels = ReadU16(data + 2);
-  f.samples_per_sec = ReadU32(data + 4);
-  f.avg_bytes_per_sec = ReadU32(data + 8);
-  f.block_align = ReadU16(data + 12);
-  if (size >= 16) f.bits_per_sample = ReadU16(data + 14);
-  if (size >= 18) f.extra_size = ReadU16(data + 16);
-  return f;
 }
 
 bool FillSoundBuffer(platform::SoundBuffer* buffer, const void* bytes, uint32_t count) {
@@ -244,7 +212,7 @@ bool FillSoundBuffer(platform::SoundBuffer* buffer, const void* bytes, uint32_t 
 }
 
 std::unique_ptr<platform::SoundBuffer> CreateStaticBuffer(const uint8_t* image, size_t size) {
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   WaveData wave;
   if (!s.device || !ParseWaveData(image, size, &wave)) return nullptr;
   std::unique_ptr<platform::SoundBuffer> buffer;
@@ -257,7 +225,7 @@ std::unique_ptr<platform::SoundBuffer> CreateStaticBuffer(const uint8_t* image, 
 }
 
 void RestoreStaticSounds() {
-  SoundContext& s = SoundState();
+  SoundContext& s = Context();
   for (StaticSound& slot : s.statics) {
     uint32_t status = 0;
     if (!slot.buffer || slot.buffer->GetStatus(&status) != platform::kSoundOk) continue;

@@ -50,29 +50,4 @@ void StopVoice(int voice);
 // 1 while the voice's buffer plays; 0 for -1, an empty voice or no device.
 int IsVoicePlaying(int voice);
 
-// The parts of a RIFF ".wav" image; pointers into the image.
-struct WaveData {
-  const uint8_t* format = nullptr;  // the "fmt " chunk's data (a WAVEFORMATEX)
-  uint32_t format_size = 0;
-  const uint8_t* samples = nullptr;  // the "data" chunk's data
-  uint32_t samples_size = 0;         // cut to what the image holds
-};
-// Finds the first "fmt " and "data" chunks, every size checked against
-// `size`. False (tracing "Could not parse wave resource!\n") when the image
-// is not RIFF WAVE, a "fmt " chunk is shorter than 14 bytes or does not fit,
-// or either chunk is missing.
-bool ParseWaveData(const uint8_t* image, size_t size, WaveData* out);
-// The format record of a "fmt " chunk's data (at least 14 bytes; missing
-// fields are 0).
-platform::WaveFormat ReadWaveFormat(const uint8_t* data, uint32_t size);
-// Writes `count` bytes at offset 0 of the buffer; false after tracing
-// "Could not fill sound buffer!\n" when the lock fails.
-bool FillSoundBuffer(platform::SoundBuffer* buffer, const void* bytes, uint32_t count);
-// A buffer holding the image's samples in its format, or none.
-std::unique_ptr<platform::SoundBuffer> CreateStaticBuffer(const uint8_t* image, size_t size);
-// The sound thread's pass over the slots and voices (under the sound lock):
-// lost slot buffers are restored and refilled, voices that cannot report,
-// are lost or have finished are released.
-void RestoreStaticSounds();
-
 }  // namespace vesqua::sound

@@ -2,13 +2,14 @@
 #include "sound/sound_thread.h"
 
 #include "platform/debug_out.h"
+#include "sound/detail/static_sounds.h"
 #include "sound/sound_context.h"
 
 namespace vesqua::sound {
 namespace {
 
 void ShowNow(const std::string& text, const std::string& caption) {
-  const SoundMessageBox& box = SoundState().host.message_box;
+  const SoundMessageBox& box = Context().host.message_box;
   if (box) {
     box(text, caption);
   } else {
@@ -17,7 +18,7 @@ void ShowNow(const std::string& text, const std::string& caption) {
 }
 
 void ThreadMain() {
-  SoundThreadState& t = SoundState().thread;
+  SoundThreadState& t = Context().thread;
   platform::SetAudioThreadPriority(t.priority);
   while (!t.stop.load()) {
     SoundThreadPass();
@@ -29,13 +30,13 @@ void ThreadMain() {
 }  // namespace
 
 void SoundLock() {
-  SoundThreadState& t = SoundState().thread;
+  SoundThreadState& t = Context().thread;
   t.lock.lock();
   if (t.depth++ == 0) t.owner.store(std::this_thread::get_id());
 }
 
 void SoundUnlock() {
-  SoundThreadState& t = SoundState().thread;
+  SoundThreadState& t = Context().thread;
   std::vector<std::pair<std::string, std::string>> boxes;
   if (--t.depth == 0) {
     t.owner.store(std::thread::id());
@@ -47,7 +48,7 @@ void SoundUnlock() {
 }
 
 void ShowSoundMessage(const std::string& text, const std::string& caption) {
-  SoundThreadState& t = SoundState().thread;
+  SoundThreadState& t = Context().thread;
   if (t.owner.load() == std::this_thread::get_id()) {
     t.pending_boxes.emplace_back(text, caption);
     return;
@@ -62,7 +63,7 @@ void SoundThreadPass() {
 }
 
 void StartSoundThread() {
-  SoundThreadState& t = SoundState().thread;
+  SoundThreadState& t = Context().thread;
   if (t.thread.joinable()) return;
   t.stop.store(false);
   t.ended.store(false);
@@ -70,7 +71,7 @@ void StartSoundThread() {
 }
 
 void StopSoundThread() {
-  SoundThreadState& t = SoundState().thread;
+  SoundThreadState& t = Context().thread;
   if (!t.thread.joinable()) return;
   t.stop.store(true);
   t.thread.join();  // returns once the thread has set its ended flag

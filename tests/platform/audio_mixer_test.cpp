@@ -43,7 +43,8 @@ class MixerTest : public testing::Test {
     return out;
   }
 
-  NullSoundDevice device_;
+  std::unique_ptr<NullSoundDevice> owned_ = CreateNullSoundDevice();
+  NullSoundDevice& device_ = *owned_;
   std::unique_ptr<SoundBuffer> primary_;
 };
 

@@ -22,7 +22,7 @@ using test::PcmStream;
 constexpr uint32_t kBlockFrames = 4410;
 constexpr uint32_t kBlockBytes = kBlockFrames * 2;
 
-PcmStream* Stream(uint32_t frames, int* destroyed = nullptr) {
+base::Ref<PcmStream> Stream(uint32_t frames, int* destroyed = nullptr) {
   return PcmStream::Create(Pcm(44100, 1, 16), Counting16(frames), kBlockBytes, destroyed);
 }
 
@@ -181,7 +181,9 @@ TEST(Channel, PauseKeepsThePlaceAndResumeGoesOnFromIt) {
   NullSoundRun run;
   const uint32_t frames = kBlockFrames * 20;
   ASSERT_EQ(AttachStream(1, Stream(frames), kNormalSpeed, 0, 0, 0), 1);
-  run.Run(300);
+  run.Run(150);
+  PauseChannel(1, 0);  // not paused: it plays on where it is
+  run.Run(150);
   PauseChannel(1, 1);
   EXPECT_EQ(IsChannelActive(1), 1);
   EXPECT_TRUE(HasChannelStopped(1));
@@ -241,14 +243,17 @@ TEST(Channel, BufferThatCannotBeMadeShowsItsFormatOutsideTheLock) {
   std::vector<std::string> boxes;
   bool lock_held = false;
   NullSoundRun run({}, [&](const std::string& text, const std::string& caption) {
-    lock_held = SoundState().thread.owner.load() == std::this_thread::get_id();
+    lock_held = Context().thread.owner.load() == std::this_thread::get_id();
     boxes.push_back(caption + "|" + text);
   });
   int destroyed = 0;
-  auto* stream = PcmStream::Create(Pcm(22050, 3, 16), std::vector<uint8_t>(600), 600, &destroyed);
   {
     SoundLockGuard lock;  // callers hold the lock around an attach
-    EXPECT_EQ(AttachStream(-1, stream, kNormalSpeed, 0, 0, 0), -1);
+    EXPECT_EQ(
+        AttachStream(
+            -1, PcmStream::Create(Pcm(22050, 3, 16), std::vector<uint8_t>(600), 600, &destroyed),
+            kNormalSpeed, 0, 0, 0),
+        -1);
     EXPECT_TRUE(boxes.empty());
   }
   EXPECT_FALSE(lock_held);

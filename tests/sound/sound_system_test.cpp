@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/debug_out.h"
+#include "sound/detail/wave_data.h"
+#include "sound/sound_context.h"
 #include "sound/sound_thread.h"
 #include "sound_test_support.h"
 
@@ -214,6 +216,30 @@ TEST_F(StaticSoundTest, LostBuffersAreRestoredAndLostVoicesFreed) {
   run_.Run(10);
   auto left = run_.Left();
   for (int i = 0; i < 300; ++i) ASSERT_EQ(left[i], i + 1) << i;
+}
+
+TEST(SoundRun, ContextResetReturnsToTheStartState) {
+  {
+    SoundSettings settings;
+    settings.sound_freq = 2;
+    NullSoundRun run(settings);
+    auto image = WaveImage(Pcm(44100, 1, 16), Counting16(100));
+    StoreStaticSound(3, image.data(), image.size());
+    ASSERT_EQ(PlayStaticSoundLocked(-1, 3, 4096, 0, 0, 1), 0);
+    Context().Reset();
+    EXPECT_EQ(IsSoundEnabled(), 0);
+    EXPECT_EQ(GetSoundDevice(), nullptr);
+    EXPECT_EQ(GetSoundSettings().sound_freq, 0);
+    EXPECT_EQ(Context().host.device, "sdl");
+    EXPECT_EQ(Context().clock, nullptr);
+    EXPECT_TRUE(Context().statics[3].image.empty());
+    EXPECT_EQ(Context().voices[0], nullptr);
+  }
+  // A new run after the reset works as the first did.
+  NullSoundRun run;
+  auto image = WaveImage(Pcm(44100, 1, 16), Counting16(100));
+  StoreStaticSound(0, image.data(), image.size());
+  EXPECT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 0);
 }
 
 TEST(SoundRun, SilentRunPlaysNothingAndStartsNoThread) {

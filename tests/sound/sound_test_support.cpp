@@ -28,10 +28,11 @@ void MemoryReader::Seek(int32_t offset, int origin) {
   if (origin == 2) position_ = static_cast<int64_t>(bytes_.size()) + offset;
 }
 
-PcmStream* PcmStream::Create(const platform::WaveFormat& format, std::vector<uint8_t> pcm,
-                             uint32_t block_bytes, int* destroyed) {
+base::Ref<PcmStream> PcmStream::Create(const platform::WaveFormat& format, std::vector<uint8_t> pcm,
+                                       uint32_t block_bytes, int* destroyed) {
   uint32_t size = static_cast<uint32_t>(pcm.size());
-  auto* stream = new PcmStream(MemoryReader::Create(std::move(pcm)), block_bytes, destroyed);
+  auto stream =
+      base::AdoptRef(new PcmStream(MemoryReader::Create(std::move(pcm)), block_bytes, destroyed));
   stream->format_ = format;
   stream->data_length_ = size;
   return stream;
@@ -42,7 +43,7 @@ PcmStream::~PcmStream() {
 }
 
 int PcmStream::Rewind(SoundChannel* channel) {
-  reader_->Seek(static_cast<int32_t>(channel->data_start), 0);
+  ReaderSeek(channel->data_start);
   return 1;
 }
 

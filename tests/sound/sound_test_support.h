@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "base/archive/file_reader.h"
+#include "base/ref.h"
 #include "platform/audio/null_sound_device.h"
 #include "platform/clock.h"
 #include "sound/sound_settings.h"
-#include "sound/stream/sound_stream.h"
+#include "sound/stream/detail/sound_stream.h"
 
 namespace vesqua::sound::test {
 
@@ -21,8 +22,8 @@ platform::WaveFormat Pcm(uint32_t rate, int channels, int bits);
 // A FileReader over bytes in memory (Open accepts any name).
 class MemoryReader : public base::FileReader {
  public:
-  static MemoryReader* Create(std::vector<uint8_t> bytes) {
-    return new MemoryReader(std::move(bytes));
+  static base::Ref<base::FileReader> Create(std::vector<uint8_t> bytes) {
+    return base::AdoptRef<base::FileReader>(new MemoryReader(std::move(bytes)));
   }
   int Open(const char*) override { return 1; }
   int Close() override { return 1; }
@@ -41,8 +42,8 @@ class MemoryReader : public base::FileReader {
 // destruction in *destroyed when given.
 class PcmStream : public SoundStream {
  public:
-  static PcmStream* Create(const platform::WaveFormat& format, std::vector<uint8_t> pcm,
-                           uint32_t block_bytes, int* destroyed = nullptr);
+  static base::Ref<PcmStream> Create(const platform::WaveFormat& format, std::vector<uint8_t> pcm,
+                                     uint32_t block_bytes, int* destroyed = nullptr);
   int Open(const char*) override { return 1; }
   int Rewind(SoundChannel* channel) override;
   uint32_t Read(SoundChannel* channel, void* buffer, uint32_t length) override;
@@ -50,8 +51,8 @@ class PcmStream : public SoundStream {
   int SetupBuffer(SoundChannel* channel) override;
 
  private:
-  PcmStream(base::FileReader* reader, uint32_t block_bytes, int* destroyed)
-      : SoundStream(reader), block_bytes_(block_bytes), destroyed_(destroyed) {}
+  PcmStream(base::Ref<base::FileReader> reader, uint32_t block_bytes, int* destroyed)
+      : SoundStream(std::move(reader)), block_bytes_(block_bytes), destroyed_(destroyed) {}
   ~PcmStream() override;
   uint32_t block_bytes_;
   int* destroyed_;

@@ -42,8 +42,8 @@ TEST(SoundThreadStress, MainThreadSoundThreadAndMixerTogether) {
     const int channel = i % kChannelCount;
     {
       SoundLockGuard lock;
-      auto* stream = PcmStream::Create(Pcm(11025 + 1000 * (i % 7), 1 + i % 2, 16),
-                                       Counting16(200 + 97 * (i % 13)), 256 * (1 + i % 2));
+      auto stream = PcmStream::Create(Pcm(11025 + 1000 * (i % 7), 1 + i % 2, 16),
+                                      Counting16(200 + 97 * (i % 13)), 256 * (1 + i % 2));
       AttachStream(-1, stream, kNormalSpeed / 2 + 512 * (i % 5), -(i % 3000), (i % 21) * 500 - 5000,
                    i % 3 == 0);
     }

@@ -9,9 +9,10 @@
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/mp3_stream.h"
-#include "sound/stream/ogg_stream.h"
-#include "sound/stream/wave_stream.h"
+#include "sound/stream/detail/mp3_stream.h"
+#include "sound/stream/detail/ogg_stream.h"
+#include "sound/stream/detail/wave_stream.h"
+#include "sound/stream/stream_openers.h"
 #include "sound_fixtures.h"
 #include "sound_test_support.h"
 #include "test_support.h"
@@ -108,23 +109,57 @@ TEST_F(StreamTest, WaveHeaderAtFixedPlaces) {
   EXPECT_EQ(FindFreeChannel(), 0);
 }
 
-TEST_F(StreamTest, WaveShorterThanItsLengthPlaysSilenceForTheRest) {
+// A ".wav" image made of the given chunks after "RIFF", its size and "WAVE".
+std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks, uint32_t riff_size) {
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  std::memcpy(&out[4], &riff_size, 4);
+  for (const auto& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  return out;
+}
+
+std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body, uint32_t size) {
+  std::vector<uint8_t> c(id, id + 4);
+  c.resize(8);
+  std::memcpy(&c[4], &size, 4);
+  c.insert(c.end(), body.begin(), body.end());
+  if (body.size() & 1) c.push_back(0);
+  return c;
+}
+
+TEST_F(StreamTest, WaveChunksAreWalkedAndTheDataCutToTheFile) {
   const uint32_t frames = 44100 * 3 / 10;
-  auto image = WaveImage(Pcm(44100, 1, 16), Counting16(frames));
-  uint32_t stated = 44100 * 2 * 6;  // 6 s: twelve blocks, the buffer wraps
-  std::memcpy(&image[40], &stated, 4);
-  dir_.Write("cut.wav", Bytes(image));
-  ASSERT_EQ(Play(PlayWaveFile, "cut.wav"), 0);
-  run_.Run(5990);
-  EXPECT_EQ(IsChannelActive(0), 1);
-  run_.Run(10);
-  EXPECT_EQ(IsChannelActive(0), 0);
-  // The blocks the file could not fill are silence, not the samples the
-  // buffer held one turn before.
-  auto left = run_.Left();
-  auto data = AsSamples(Counting16(frames));
-  EXPECT_TRUE(std::equal(data.begin(), data.end(), left.begin()));
-  EXPECT_TRUE(std::all_of(left.begin() + frames, left.end(), [](int16_t v) { return !v; }));
+  const auto samples = Counting16(frames);
+  const auto plain = WaveImage(Pcm(44100, 1, 16), samples);
+  const std::vector<uint8_t> fmt(plain.begin() + 12, plain.begin() + 36);
+  const auto data = Chunk("data", samples, static_cast<uint32_t>(samples.size()));
+  const std::vector<uint8_t> list(26, 'x');
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+  };
+  const Case cases[] = {
+      {"list.wav", Riff({fmt, Chunk("LIST", list, 26), data}, 0)},
+      {"list-first.wav", Riff({Chunk("LIST", {1, 2, 3}, 3), fmt, data}, 0xFFFFFFFF)},
+      {"unsized.wav", Riff({fmt, Chunk("data", samples, 0xFFFFFFFF)}, 0xFFFFFFFF)},
+      {"long.wav", Riff({fmt, Chunk("data", samples, 44100 * 2 * 6)}, 36)},
+  };
+  for (const Case& c : cases) {
+    dir_.Write(c.name, Bytes(c.image));
+    run_.ClearOutput();
+    ASSERT_EQ(Play(PlayWaveFile, c.name), 0) << c.name;
+    EXPECT_EQ(GetChannel(0)->total, samples.size()) << c.name;
+    // The channel ends once the cursor left the block holding the last
+    // sample: 0.3 s of data in blocks of 0.5 s.
+    run_.Run(490);
+    EXPECT_EQ(IsChannelActive(0), 1) << c.name;
+    run_.Run(10);
+    EXPECT_EQ(IsChannelActive(0), 0) << c.name;
+    auto left = run_.Left();
+    auto want = AsSamples(samples);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), left.begin())) << c.name;
+    EXPECT_TRUE(std::all_of(left.begin() + frames, left.end(), [](int16_t v) { return !v; }))
+        << c.name;
+  }
 }
 
 TEST_F(StreamTest, FactoriesNeedADeviceAndOpenDiskFilesWithoutAStore) {
@@ -311,10 +346,9 @@ std::vector<uint8_t> Frames(std::vector<uint8_t> header, size_t size, size_t at 
 }
 
 Mp3Header Parse(const std::vector<uint8_t>& file, bool* ok) {
-  auto* reader = test::MemoryReader::Create(file);
+  auto reader = test::MemoryReader::Create(file);
   Mp3Header h;
-  *ok = ParseMp3Header(reader, &h);
-  reader->Release();
+  *ok = ParseMp3Header(reader.get(), &h);
   return h;
 }
 

@@ -1,6 +1,6 @@
 // Mixing: runs of frames per voice into a float accumulator, then one
 // conversion to the output format.
-#include "platform/audio/mixer.h"
+#include "platform/audio/detail/mixer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The mixer's secondary buffer operations, each under the mixer's mutex.
-#include "platform/audio/mixer_buffer.h"
+#include "platform/audio/detail/mixer_buffer.h"
 
 #include <algorithm>
 #include <cstring>

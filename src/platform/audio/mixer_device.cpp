@@ -1,7 +1,7 @@
 // The shared device part and its primary buffer.
-#include "platform/audio/mixer_device.h"
+#include "platform/audio/detail/mixer_device.h"
 
-#include "platform/audio/mixer_buffer.h"
+#include "platform/audio/detail/mixer_buffer.h"
 
 namespace vesqua::platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/audio/mixer_device.h"
+#include "platform/audio/detail/mixer_device.h"
 #include "platform/debug_out.h"
 
 namespace vesqua::platform {

@@ -7,7 +7,7 @@
 namespace vesqua::platform {
 
 std::unique_ptr<SoundDevice> CreateSoundDevice(std::string_view name) {
-  if (name == "null") return std::make_unique<NullSoundDevice>();
+  if (name == "null") return CreateNullSoundDevice();
   if (name == "sdl") return CreateSdlSoundDevice();
   return nullptr;
 }

@@ -1,9 +1,10 @@
 // The MP3 stream: header parse, length estimate and decoding by blocks.
-#include "sound/stream/mp3_stream.h"
+#include "sound/stream/detail/mp3_stream.h"
 
 #include <algorithm>
 
-#include "sound/stream/wave_stream.h"
+#include "sound/stream/detail/wave_stream.h"
+#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
 namespace {
@@ -92,7 +93,8 @@ bool ParseMp3Header(base::FileReader* reader, Mp3Header* out) {
 
 int Mp3Stream::Open(const char* name) {
   if (!reader_->Open(name)) return 0;
-  if (!ParseMp3Header(reader_, &header_) || !decoder_.Open(header_.sample_rate, header_.channels)) {
+  if (!ParseMp3Header(reader_.get(), &header_) ||
+      !decoder_.Open(header_.sample_rate, header_.channels)) {
     Close();
     return 0;
   }
@@ -134,7 +136,7 @@ uint32_t Mp3Stream::Read(SoundChannel* channel, void* buffer, uint32_t length) {
 }
 
 int Mp3Stream::Rewind(SoundChannel* channel) {
-  reader_->Seek(static_cast<int32_t>(channel->data_start), 0);
+  ReaderSeek(channel->data_start);
   decoder_.Reset();
   failed_ = false;
   return 1;
@@ -159,8 +161,8 @@ int Mp3Stream::Close() {
 
 int PlayMp3File(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
                 int32_t pan, int loop) {
-  return OpenAndAttach(new Mp3Stream(NewStreamReader(store)), name, channel, speed, volume, pan,
-                       loop);
+  return OpenAndAttach(base::AdoptRef(new Mp3Stream(NewStreamReader(store))), name, channel, speed,
+                       volume, pan, loop);
 }
 
 }  // namespace vesqua::sound

@@ -1,5 +1,5 @@
 // The Ogg Vorbis stream over vorbisfile's callback interface.
-#include "sound/stream/ogg_stream.h"
+#include "sound/stream/detail/ogg_stream.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "sound/sound_system.h"
+#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
 
@@ -46,7 +47,8 @@ long TellCallback(void* source) {
 
 }  // namespace
 
-OggStream::OggStream(base::FileReader* reader) : SoundStream(reader), state_(new Decoder{}) {
+OggStream::OggStream(base::Ref<base::FileReader> reader)
+    : SoundStream(std::move(reader)), state_(new Decoder{}) {
   state_->stream = this;
 }
 

@@ -1,19 +1,10 @@
-// The WAV stream: fixed-place header, reads straight from the reader.
-#include "sound/stream/wave_stream.h"
+// The WAV stream: the chunk walk, then reads straight from the reader.
+#include "sound/stream/detail/wave_stream.h"
 
-#include <cstring>
+#include "sound/detail/wave_data.h"
+#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
-namespace {
-
-uint32_t U32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-}  // namespace
 
 uint32_t HalfSecondBlock(const platform::WaveFormat& format) {
   const uint64_t align = format.block_align;
@@ -26,29 +17,28 @@ uint32_t HalfSecondBlock(const platform::WaveFormat& format) {
 
 int WaveStream::Open(const char* name) {
   if (!reader_->Open(name)) return 0;
-  uint8_t size[4], fmt[16], data[8];
-  reader_->Seek(16, 0);
-  if (reader_->Read(size, 4) != 4 || reader_->Read(fmt, 16) != 16) return 0;
-  const uint32_t fmt_size = U32(size);
-  // A format chunk that cannot hold its 16 bytes, or runs past the file,
-  // would send the next seek anywhere.
-  if (fmt_size < 16 || fmt_size - 16 > reader_->GetSize()) return 0;
-  reader_->Seek(static_cast<int32_t>(fmt_size - 16), 1);
-  if (reader_->Read(data, 8) != 8) return 0;
-  format_ = platform::WaveFormat();
-  format_.format_tag = U16(fmt);
-  format_.channels = U16(fmt + 2);
-  format_.samples_per_sec = U32(fmt + 4);
-  format_.avg_bytes_per_sec = U32(fmt + 8);
-  format_.block_align = U16(fmt + 12);
-  format_.bits_per_sample = U16(fmt + 14);
+  base::FileReader* reader = reader_.get();
+  // The reader seeks by 32-bit offsets: a larger file is walked in its first 2 GiB.
+  const uint64_t size = std::min<uint64_t>(reader->GetSize(), INT32_MAX);
+  auto read_at = [reader](uint64_t offset, void* buffer, uint32_t count) {
+    reader->Seek(static_cast<int32_t>(offset), 0);
+    return reader->Read(buffer, count);
+  };
+  WaveChunks chunks;
+  if (!FindWaveChunks(size, read_at, true, &chunks) || chunks.format_size < 16) return 0;
+  uint8_t record[18] = {};
+  const uint32_t record_size = std::min<uint32_t>(chunks.format_size, sizeof record);
+  if (read_at(chunks.format_offset, record, record_size) != record_size) return 0;
+  format_ = ReadWaveFormat(record, record_size);
+  format_.extra_size = 0;
   if (format_.block_align == 0) return 0;
-  data_length_ = U32(data + 4);
+  data_length_ = chunks.data_size;
+  reader->Seek(static_cast<int32_t>(chunks.data_offset), 0);
   return 1;
 }
 
 int WaveStream::Rewind(SoundChannel* channel) {
-  reader_->Seek(static_cast<int32_t>(channel->data_start), 0);
+  ReaderSeek(channel->data_start);
   return 1;
 }
 
@@ -72,8 +62,8 @@ int WaveStream::Close() {
 
 int PlayWaveFile(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
                  int32_t pan, int loop) {
-  return OpenAndAttach(new WaveStream(NewStreamReader(store)), name, channel, speed, volume, pan,
-                       loop);
+  return OpenAndAttach(base::AdoptRef(new WaveStream(NewStreamReader(store))), name, channel, speed,
+                       volume, pan, loop);
 }
 
 }  // namespace vesqua::sound

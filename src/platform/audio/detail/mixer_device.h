@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "platform/audio/mixer.h"
+#include "platform/audio/detail/mixer.h"
 #include "platform/audio/sound_device.h"
 
 namespace vesqua::platform {
 
-class MixerDevice : public SoundDevice {
+class MixerDevice : public virtual SoundDevice {
  public:
   MixerDevice();
   ~MixerDevice() override;

@@ -9,7 +9,7 @@
 
 #include "base/archive/archive.h"
 #include "platform/mp3_decoder.h"
-#include "sound/stream/sound_stream.h"
+#include "sound/stream/detail/sound_stream.h"
 
 namespace vesqua::sound {
 
@@ -33,8 +33,7 @@ bool ParseMp3Header(base::FileReader* reader, Mp3Header* out);
 
 class Mp3Stream : public SoundStream {
  public:
-  // Takes over the caller's reference to `reader`.
-  explicit Mp3Stream(base::FileReader* reader) : SoundStream(reader) {}
+  explicit Mp3Stream(base::Ref<base::FileReader> reader) : SoundStream(std::move(reader)) {}
 
   // Opens the reader, parses the header and prepares the decoder; the
   // reader stands at the first frame. 1 or 0.
@@ -59,9 +58,5 @@ class Mp3Stream : public SoundStream {
   std::vector<uint8_t> source_;  // one read of compressed bytes
   bool failed_ = false;          // the decoder gave up until the next rewind
 };
-
-// As PlayWaveFile, with an MP3 stream.
-int PlayMp3File(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
-                int32_t pan, int loop);
 
 }  // namespace vesqua::sound

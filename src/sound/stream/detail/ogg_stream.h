@@ -6,15 +6,16 @@
 #include <cstdint>
 
 #include "base/archive/archive.h"
-#include "sound/stream/sound_stream.h"
+#include "sound/stream/detail/sound_stream.h"
 
 namespace vesqua::sound {
 
 class OggStream : public SoundStream {
  public:
-  // A new stream (count 1) with an empty decoder state; takes over the
-  // caller's reference to `reader`.
-  static OggStream* Create(base::FileReader* reader) { return new OggStream(reader); }
+  // A new stream with an empty decoder state.
+  static base::Ref<OggStream> Create(base::Ref<base::FileReader> reader) {
+    return base::AdoptRef(new OggStream(std::move(reader)));
+  }
 
   // Opens the reader and the decoder; 0 when vorbisfile cannot open the
   // data or gives no stream information.
@@ -42,12 +43,8 @@ class OggStream : public SoundStream {
   ~OggStream() override;
 
  private:
-  explicit OggStream(base::FileReader* reader);
+  explicit OggStream(base::Ref<base::FileReader> reader);
   Decoder* state_;  // own zero-filled heap block
 };
-
-// As PlayWaveFile, with an Ogg Vorbis stream.
-int PlayOggFile(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
-                int32_t pan, int loop);
 
 }  // namespace vesqua::sound

@@ -1,8 +1,9 @@
 // SoundStream: the reference-counted decoder behind a streaming channel. It
 // reads a sound file through a FileReader, reports its PCM format and
-// length and writes PCM into the channel's buffer block by block. The base
-// runs the channel protocol (play, prefill, refill and end events, stop);
-// each file type opens, reads, rewinds and sizes the buffer.
+// length and writes PCM into the channel's buffer block by block. The
+// channel protocol (play, prefill, refill and end events, stop) runs on
+// the channel's ring (detail/channel_ring.h); each file type opens, reads,
+// rewinds and sizes the buffer.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "base/archive/archive.h"
 #include "base/archive/file_reader.h"
+#include "base/ref.h"
 #include "base/ref_object.h"
 #include "platform/audio/sound_device.h"
 #include "sound/sound_channel.h"
@@ -18,14 +20,13 @@ namespace vesqua::sound {
 
 class SoundStream : public base::RefObject {
  public:
-  // Count 1, format and length 0; takes over the caller's reference to the
-  // reader (released at destruction).
-  explicit SoundStream(base::FileReader* reader) : reader_(reader) {}
+  // Count 1, format and length 0; reads through `reader` (may be empty).
+  explicit SoundStream(base::Ref<base::FileReader> reader) : reader_(std::move(reader)) {}
 
   // Opens the named file or entry and reads its format; 1 or 0.
   virtual int Open(const char* name) = 0;
-  // Frees the channel (ReleaseChannel, which releases this stream's
-  // channel reference: do not touch the stream after it). Answers 1.
+  // Frees the channel (ReleaseChannel, which drops the channel's reference
+  // to this stream: do not touch the stream after it). Answers 1.
   virtual int Stop(SoundChannel* channel);
   // Starts the stream on an attached channel: buffer, prefill, play
   // looping. False when the buffer cannot be made or prefilled.
@@ -37,7 +38,7 @@ class SoundStream : public base::RefObject {
   virtual uint32_t Read(SoundChannel* channel, void* buffer, uint32_t length) = 0;
   const platform::WaveFormat& GetFormat() const { return format_; }
   virtual uint32_t GetDataLength() = 0;
-  base::FileReader* GetReader() const { return reader_; }
+  base::FileReader* GetReader() const { return reader_.get(); }
   // A channel event (kEventRefill, kEventEnd); a stop request frees the
   // channel whatever the event. Answers 1 (0 when a refill lock failed).
   virtual int OnNotify(SoundChannel* channel, int event);
@@ -46,11 +47,15 @@ class SoundStream : public base::RefObject {
   // Fills the first four blocks; false when the buffer cannot be locked.
   virtual bool Prefill(SoundChannel* channel);
 
- protected:
-  ~SoundStream() override;
-
   // The reader's position; 0 without a reader.
   uint32_t ReaderTell() const { return reader_ ? reader_->Tell() : 0; }
+  // Moves the reader to `position` from the start (nothing without one).
+  void ReaderSeek(uint32_t position) {
+    if (reader_) reader_->Seek(static_cast<int32_t>(position), 0);
+  }
+
+ protected:
+  ~SoundStream() override = default;
 
   // The Read every file type shares, with `source(buffer, n)` delivering
   // decoded bytes: at the end flag a looping channel rewinds and reads on,
@@ -61,18 +66,18 @@ class SoundStream : public base::RefObject {
   uint32_t ReadThrough(SoundChannel* channel, void* buffer, uint32_t n, Source&& source);
 
   platform::WaveFormat format_;
-  base::FileReader* reader_;
+  base::Ref<base::FileReader> reader_;
   uint32_t data_length_ = 0;
 };
 
 // The factories' common steps: with a device, opens `stream` on `name` and
-// attaches it (AttachStream's rules); answers the channel or -1. Takes over
-// the caller's reference to the stream in every case. Under the sound lock.
-int OpenAndAttach(SoundStream* stream, const char* name, int channel, int speed, int32_t volume,
-                  int32_t pan, int loop);
+// attaches it (AttachStream's rules); answers the channel or -1. Under the
+// sound lock.
+int OpenAndAttach(base::Ref<SoundStream> stream, const char* name, int channel, int speed,
+                  int32_t volume, int32_t pan, int loop);
 // A new reader for a factory: on the store's entries, or on disk files
 // when there is no store.
-base::FileReader* NewStreamReader(base::Archive* store);
+base::Ref<base::FileReader> NewStreamReader(base::Archive* store);
 
 // Writes `count` bytes of silence in `format` (0x80 for 8-bit samples).
 void FillSilence(void* buffer, uint32_t count, const platform::WaveFormat& format);

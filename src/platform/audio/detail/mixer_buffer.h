@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio/mixer.h"
+#include "platform/audio/detail/mixer.h"
 #include "platform/audio/sound_device.h"
 
 namespace vesqua::platform {
