@@ -1,147 +1,49 @@
-// Sound benchmarks. MixerLoad: 32 voices and 4 streaming channels mixed at
-// 44100 Hz with the sound thread's passes; "realtime" is the share of one
-// core the mix needs (the goal is below 0.01). OggDecode, Mp3Decode: a
-// 3-minute file (made with sox, oggenc and lame) decoded through the stream
-// against oggdec and mpg123 on the same file; "ratio" is stream time over
-// tool time (the goal is below 1.1).
+// Sound benchmarks, each printing its figure with the goal beside it.
+//
+// MixerLoad: the sound system as a game runs it, on the null device: the
+// real sound thread, a thread pulling the device in real time as an audio
+// driver does, 32 looping voices of real samples (effects at 22050 and
+// 44100 Hz, a spoken voice) and 4 looping decoding streams (two Ogg
+// Vorbis, two MP3). "cpu_share" is the process's CPU time per second of
+// sound (goal below 0.01 of a core); "mix_share" the pulling thread's part
+// of it, "decode_share" what the bare libraries need to decode the same four
+// streams for the same time, measured in the same run.
+//
+// OggStream, Mp3Stream: a 3-minute file played through a channel of the
+// null device (refills by the sound thread's passes, the output pulled at
+// the file's own rate) against vorbisfile and libmpg123 decoding the same
+// file into memory, in the same process, rounds alternating; "ratio" is the
+// median of the rounds' ours / library times (goal below 1.1).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <mpg123.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/archive/file_reader.h"
+#include "base/archive/store.h"
 #include "platform/audio/null_sound_device.h"
 #include "platform/clock.h"
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/detail/mp3_stream.h"
-#include "sound/stream/detail/ogg_stream.h"
-#include "sound/stream/detail/sound_stream.h"
+#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
 namespace {
 
-platform::WaveFormat Pcm(uint32_t rate, int channels) {
-  platform::WaveFormat f;
-  f.format_tag = platform::kWaveFormatPcm;
-  f.channels = static_cast<uint16_t>(channels);
-  f.samples_per_sec = rate;
-  f.bits_per_sample = 16;
-  f.block_align = static_cast<uint16_t>(channels * 2);
-  f.avg_bytes_per_sec = rate * f.block_align;
-  return f;
-}
-
-// A long tone copied from one precomputed second (no reader), so that the
-// benchmark measures the mixer rather than the tone's making.
-class ToneStream : public SoundStream {
- public:
-  ToneStream(uint32_t rate, int channels, double hz) : SoundStream(nullptr) {
-    format_ = Pcm(rate, channels);
-    data_length_ = rate * format_.block_align * 600;
-    second_.resize(size_t{rate} * channels);
-    for (size_t i = 0; i < second_.size(); ++i) {
-      second_[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * (i / channels) / rate));
-    }
-  }
-  int Open(const char*) override { return 1; }
-  uint32_t GetDataLength() override { return data_length_; }
-  int SetupBuffer(SoundChannel* c) override {
-    c->flags = 0;
-    c->total = c->bytes_left = data_length_;
-    c->block_size = format_.avg_bytes_per_sec / 2 / format_.block_align * format_.block_align;
-    c->buffer_size = c->block_size * 8;
-    return 1;
-  }
-  uint32_t Read(SoundChannel* c, void* buffer, uint32_t n) override {
-    return ReadThrough(c, buffer, n, [this](void* out, uint32_t bytes) {
-      auto* to = static_cast<uint8_t*>(out);
-      const auto* from = reinterpret_cast<const uint8_t*>(second_.data());
-      const size_t size = second_.size() * 2;
-      for (uint32_t done = 0; done < bytes;) {
-        uint32_t n = static_cast<uint32_t>(std::min<size_t>(bytes - done, size - at_));
-        std::memcpy(to + done, from + at_, n);
-        done += n;
-        at_ = (at_ + n) % size;
-      }
-      return bytes;
-    });
-  }
-
- private:
-  std::vector<int16_t> second_;
-  size_t at_ = 0;
-};
-
-std::vector<uint8_t> ToneWave(uint32_t rate, uint32_t frames) {
-  std::vector<uint8_t> w = {'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'A',
-                            'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0,   0};
-  platform::WaveFormat f = Pcm(rate, 1);
-  auto put = [&w](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(f.format_tag, 2);
-  put(f.channels, 2);
-  put(f.samples_per_sec, 4);
-  put(f.avg_bytes_per_sec, 4);
-  put(f.block_align, 2);
-  put(f.bits_per_sample, 2);
-  for (char c : {'d', 'a', 't', 'a'}) w.push_back(static_cast<uint8_t>(c));
-  put(frames * 2, 4);
-  for (uint32_t i = 0; i < frames; ++i) put(static_cast<uint16_t>(4000 * std::sin(i * 0.05)), 2);
-  uint32_t riff = static_cast<uint32_t>(w.size() - 8);
-  std::memcpy(&w[4], &riff, 4);
-  return w;
-}
-
-void MixerLoad(benchmark::State& state) {
-  platform::VirtualClock clock;
-  SoundHost host;
-  host.device = "null";
-  host.clock = &clock;
-  host.run_thread = false;
-  SoundInit(SoundSettings(), host);
-  auto* device = dynamic_cast<platform::NullSoundDevice*>(GetSoundDevice());
-  // Effects at 22050 Hz (resampled), looping, spread over the pan range.
-  auto wave = ToneWave(22050, 22050);
-  StoreStaticSound(0, wave.data(), wave.size());
-  for (int v = 0; v < kVoiceCount; ++v) {
-    PlayStaticSoundLocked(v, 0, kNormalSpeed, -100 * v, v * 600 - 9000, 1);
-  }
-  for (int c = 0; c < kChannelCount; ++c) {
-    SoundLockGuard lock;
-    AttachStream(c, base::AdoptRef(new ToneStream(c % 2 ? 44100 : 22050, 2, 220.0 * (c + 1))),
-                 kNormalSpeed, -200 * c, 0, 1);
-  }
-  std::vector<int16_t> out(441 * 2);
-  platform::Clock& host_clock = platform::HostClock();
-  const uint64_t start = host_clock.Counter();
-  for (auto _ : state) {
-    for (int pass = 0; pass < 100; ++pass) {  // one second of output
-      device->Render(out.data(), 441);
-      clock.Advance(10);
-      SoundThreadPass();
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-  // Seconds of work per second of sound.
-  const double elapsed = static_cast<double>(host_clock.Counter() - start) /
-                         static_cast<double>(host_clock.CounterFrequency());
-  state.counters["realtime"] = elapsed / static_cast<double>(state.iterations());
-  SoundShutdown();
-}
-BENCHMARK(MixerLoad)->Unit(benchmark::kMillisecond);
-
-// Runs a program with its output to /dev/null (stdout too when `quiet`);
-// true on exit code 0.
+// Runs a program with its output to /dev/null; true on exit code 0.
 bool Run(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -158,91 +60,252 @@ bool Run(const std::vector<std::string>& args) {
          WEXITSTATUS(status) == 0;
 }
 
-// The 3-minute files, made once per run in a temporary folder.
-class LongFiles {
+// The sound files, made once per run in a temporary folder with sox,
+// espeak-ng, oggenc and lame.
+class Files {
  public:
-  static LongFiles& Get() {
-    static LongFiles* files = new LongFiles;
+  static Files& Get() {
+    static Files* files = new Files;
     return *files;
   }
-  ~LongFiles() = delete;
+  ~Files() = delete;
   bool ok() const { return ok_; }
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  const std::string& dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
  private:
-  LongFiles() {
+  Files() {
     char pattern[] = "/tmp/vesqua-bench-XXXXXX";
     if (!mkdtemp(pattern)) return;
     dir_ = pattern;
     std::atexit([] { std::filesystem::remove_all(Get().dir_); });
-    ok_ = Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Path("long.wav"), "synth", "180",
-               "pinknoise", "sine", "220", "gain", "-6"}) &&
+    auto music = [this](const char* name, const char* seconds, const char* hz) {
+      return Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Path(name), "synth", seconds,
+                  "pinknoise", "sine", hz, "gain", "-6"});
+    };
+    ok_ = music("long.wav", "180", "220") && music("m1.wav", "20", "330") &&
+          music("m2.wav", "20", "440") &&
           Run({"oggenc", "-Q", "-q", "5", "-o", Path("long.ogg"), Path("long.wav")}) &&
-          Run({"lame", "--quiet", "-b", "192", Path("long.wav"), Path("long.mp3")});
+          Run({"lame", "--quiet", "-b", "192", Path("long.wav"), Path("long.mp3")}) &&
+          Run({"oggenc", "-Q", "-o", Path("s1.ogg"), Path("m1.wav")}) &&
+          Run({"oggenc", "-Q", "-o", Path("s2.ogg"), Path("m2.wav")}) &&
+          Run({"lame", "--quiet", "-V2", Path("m1.wav"), Path("s3.mp3")}) &&
+          Run({"lame", "--quiet", "-b", "160", Path("m2.wav"), Path("s4.mp3")}) &&
+          Run({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", Path("fx22.wav"), "synth", "1.3",
+               "pluck", "C3", "fade", "0", "1.3", "1.2"}) &&
+          Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Path("fx44.wav"), "synth", "0.8",
+               "square", "660-220", "gain", "-12", "fade", "0.01", "0.8", "0.3"}) &&
+          Run({"espeak-ng", "-w", Path("voice.wav"), "the sound of a voice in the mix"});
   }
   std::string dir_;
   bool ok_ = false;
 };
 
-// Decodes the whole stream on a channel record, block by block as the
-// channel asks for them.
-void DecodeThrough(base::Ref<SoundStream> stream, const std::string& path) {
-  if (!stream->Open(path.c_str())) return;
-  SoundChannel channel;
-  stream->SetupBuffer(&channel);
-  std::vector<uint8_t> block(channel.block_size);
-  while (!(channel.flags & kChannelEnded)) {
-    stream->Read(&channel, block.data(), channel.block_size);
-  }
-  benchmark::DoNotOptimize(block.data());
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-template <typename MakeStream>
-void CompareDecode(benchmark::State& state, const char* file, MakeStream make,
-                   std::vector<std::string> tool) {
-  LongFiles& files = LongFiles::Get();
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The bare libraries decoding the four streams of MixerLoad for `seconds`
+// of sound each, looping as the channels do; answers the CPU seconds.
+double ReferenceDecode(const Files& files, double seconds) {
+  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  std::vector<char> pcm(1 << 16);
+  const long want = static_cast<long>(seconds * 44100 * 4);
+  for (const char* name : {"s1.ogg", "s2.ogg"}) {
+    OggVorbis_File file;
+    if (ov_fopen(files.Path(name).c_str(), &file) != 0) return 0;
+    for (long done = 0; done < want;) {
+      int link = 0;
+      long r = ov_read(&file, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &link);
+      if (r <= 0) {
+        ov_pcm_seek(&file, 0);
+        continue;
+      }
+      done += r;
+    }
+    ov_clear(&file);
+  }
+  for (const char* name : {"s3.mp3", "s4.mp3"}) {
+    mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+    mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    if (mpg123_open(mh, files.Path(name).c_str()) != MPG123_OK) return 0;
+    for (long done = 0; done < want;) {
+      size_t got = 0;
+      int r = mpg123_read(mh, reinterpret_cast<unsigned char*>(pcm.data()), pcm.size(), &got);
+      done += static_cast<long>(got);
+      if (r == MPG123_DONE) mpg123_seek(mh, 0, SEEK_SET);
+      if (r != MPG123_OK && r != MPG123_DONE && r != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_delete(mh);
+  }
+  return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
+// Pulls the device at the output rate in 1024-frame periods, as an audio
+// driver does, until `stop`; adds its CPU seconds to *cpu.
+void PullDevice(platform::NullSoundDevice* device, const std::atomic<bool>& stop,
+                std::atomic<double>* cpu) {
+  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  platform::Clock& clock = platform::HostClock();
+  std::vector<int16_t> out(1024 * 2);
+  const uint64_t t0 = clock.Counter();
+  uint64_t rendered = 0;
+  while (!stop.load()) {
+    const double elapsed =
+        static_cast<double>(clock.Counter() - t0) / static_cast<double>(clock.CounterFrequency());
+    while (rendered + 1024 <= static_cast<uint64_t>(elapsed * 44100)) {
+      device->Render(out.data(), 1024);
+      rendered += 1024;
+    }
+    clock.Sleep(5);
+  }
+  *cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
+void MixerLoad(benchmark::State& state) {
+  Files& files = Files::Get();
+  if (!files.ok()) {
+    state.SkipWithError("sox, espeak-ng, oggenc or lame is missing");
+    return;
+  }
+  constexpr double kSeconds = 4;
+  double cpu = 0, mix = 0, decode = 0, sound = 0;
+  for (auto _ : state) {
+    SoundHost host;
+    host.device = "null";  // the real sound thread on the host clock
+    SoundInit(SoundSettings(), host);
+    auto* device = dynamic_cast<platform::NullSoundDevice*>(GetSoundDevice());
+    const char* effects[] = {"fx22.wav", "fx44.wav", "voice.wav"};
+    for (int slot = 0; slot < 3; ++slot) {
+      auto bytes = ReadFile(files.Path(effects[slot]));
+      StoreStaticSound(slot, bytes.data(), bytes.size());
+    }
+    for (int v = 0; v < kVoiceCount; ++v) {
+      PlayStaticSoundLocked(v, v % 3, kNormalSpeed, -100 * (v % 10), v * 600 - 9000, 1);
+    }
+    base::Archive* store = base::OpenArchiveFolder(files.dir().c_str());
+    PlayOggFile(store, "s1.ogg", 0, kNormalSpeed, 0, 0, 1);
+    PlayOggFile(store, "s2.ogg", 1, kNormalSpeed, -300, 0, 1);
+    PlayMp3File(store, "s3.mp3", 2, kNormalSpeed, -600, 0, 1);
+    PlayMp3File(store, "s4.mp3", 3, kNormalSpeed, -900, 0, 1);
+    std::atomic<bool> stop{false};
+    std::atomic<double> pull_cpu{0};
+    const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    std::thread puller(PullDevice, device, std::cref(stop), &pull_cpu);
+    platform::HostClock().Sleep(static_cast<uint32_t>(kSeconds * 1000));
+    stop = true;
+    puller.join();
+    cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    mix += pull_cpu.load();
+    sound += kSeconds;
+    for (int c = 0; c < kChannelCount; ++c) StopChannel(c);
+    SoundShutdown();
+    base::ArchiveRelease(store);
+    decode += ReferenceDecode(files, kSeconds);
+  }
+  state.counters["cpu_share"] = cpu / sound;
+  state.counters["mix_share"] = mix / sound;
+  state.counters["decode_share"] = decode / sound;
+  state.counters["goal"] = 0.01;
+}
+BENCHMARK(MixerLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Plays `name` through a channel of the null device until it ends: the
+// refills the sound thread hands out as the output is pulled at the
+// stream's rate.
+double PlayThrough(const Files& files, StreamKind kind, const std::string& name) {
+  platform::VirtualClock clock;
+  SoundHost host;
+  host.device = "null";
+  host.clock = &clock;
+  host.run_thread = false;
+  SoundInit(SoundSettings(), host);
+  auto* device = dynamic_cast<platform::NullSoundDevice*>(GetSoundDevice());
+  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const int channel = PlayStream(kind, base::AdoptRef<base::FileReader>(base::DiskReader::Create()),
+                                 files.Path(name).c_str(), -1, kNormalSpeed, 0, 0, 0);
+  std::vector<int16_t> out(441 * 2);
+  while (IsChannelActive(channel)) {
+    device->Render(out.data(), 441);
+    clock.Advance(10);
+    SoundThreadPass();
+  }
+  const double seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+  SoundShutdown();
+  return seconds;
+}
+
+double LibraryDecode(const Files& files, StreamKind kind, const std::string& name) {
+  std::vector<unsigned char> pcm(1 << 16);
+  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  if (kind == StreamKind::kOgg) {
+    OggVorbis_File file;
+    if (ov_fopen(files.Path(name).c_str(), &file) != 0) return 0;
+    int link = 0;
+    while (ov_read(&file, reinterpret_cast<char*>(pcm.data()), static_cast<int>(pcm.size()), 0, 2,
+                   1, &link) > 0) {
+    }
+    ov_clear(&file);
+  } else {
+    mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+    mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    if (mpg123_open(mh, files.Path(name).c_str()) != MPG123_OK) return 0;
+    size_t got = 0;
+    int r;
+    do {
+      r = mpg123_read(mh, pcm.data(), pcm.size(), &got);
+    } while (r == MPG123_OK || r == MPG123_NEW_FORMAT);
+    mpg123_delete(mh);
+  }
+  return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
+void CompareStream(benchmark::State& state, StreamKind kind, const char* name) {
+  Files& files = Files::Get();
   if (!files.ok()) {
     state.SkipWithError("sox, oggenc or lame is missing");
     return;
   }
-  const std::string path = files.Path(file);
-  tool.push_back(path);
-  platform::Clock& clock = platform::HostClock();
-  double stream_s = 0, tool_s = 0;
+  std::vector<double> ratios;
+  double ours = 0, library = 0;
   for (auto _ : state) {
-    uint64_t t0 = clock.Counter();
-    DecodeThrough(make(), path);
-    uint64_t t1 = clock.Counter();
-    if (!Run(tool)) {
-      state.SkipWithError("the outside decoder failed");
-      return;
-    }
-    uint64_t t2 = clock.Counter();
-    stream_s += static_cast<double>(t1 - t0) / static_cast<double>(clock.CounterFrequency());
-    tool_s += static_cast<double>(t2 - t1) / static_cast<double>(clock.CounterFrequency());
+    const double a = PlayThrough(files, kind, name);
+    const double b = LibraryDecode(files, kind, name);
+    ours += a;
+    library += b;
+    ratios.push_back(a / b);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["stream_s"] = stream_s / n;
-  state.counters["tool_s"] = tool_s / n;
-  state.counters["ratio"] = stream_s / tool_s;
+  std::sort(ratios.begin(), ratios.end());
+  const double n = static_cast<double>(ratios.size());
+  state.counters["ours_s"] = ours / n;
+  state.counters["library_s"] = library / n;
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["goal"] = 1.1;
 }
 
-void OggDecode(benchmark::State& state) {
-  CompareDecode(state, "long.ogg",
-                [] { return base::Ref<SoundStream>(OggStream::Create(NewStreamReader(nullptr))); },
-                {"oggdec", "-Q", "-R", "-o", "/dev/null"});
+void OggStream(benchmark::State& state) {
+  CompareStream(state, StreamKind::kOgg, "long.ogg");
 }
-BENCHMARK(OggDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OggStream)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void Mp3Decode(benchmark::State& state) {
-  CompareDecode(
-      state, "long.mp3",
-      [] {
-        return base::Ref<SoundStream>(base::AdoptRef(new Mp3Stream(NewStreamReader(nullptr))));
-      },
-      {"mpg123", "-q", "-O", "/dev/null"});
+void Mp3Stream(benchmark::State& state) {
+  CompareStream(state, StreamKind::kMp3, "long.mp3");
 }
-BENCHMARK(Mp3Decode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Mp3Stream)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace vesqua::sound

@@ -15,7 +15,7 @@
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
-#include "sound/stream/detail/sound_stream.h"
+#include "sound/stream/stream_openers.h"
 
 namespace vesqua::fuzz {
 
@@ -51,9 +51,9 @@ class QuietSink : public platform::DebugSink {
   void Write(std::string_view) override {}
 };
 
-// Opens and plays `stream` (looping for inputs of odd size) for at most
-// three seconds of output, then stops it.
-inline void PlayFuzzedStream(base::Ref<sound::SoundStream> stream, size_t size) {
+// Plays the input as a stream of `kind` (looping for inputs of odd size)
+// for at most three seconds of output, then stops it.
+inline void PlayFuzzedStream(sound::StreamKind kind, const uint8_t* data, size_t size) {
   static platform::VirtualClock* clock = new platform::VirtualClock;
   if (!sound::IsSoundEnabled()) {
     platform::SetDebugSink(new QuietSink);
@@ -64,12 +64,10 @@ inline void PlayFuzzedStream(base::Ref<sound::SoundStream> stream, size_t size) 
     host.message_box = [](const std::string&, const std::string&) {};
     sound::SoundInit(sound::SoundSettings(), host);
   }
-  int channel;
-  {
-    sound::SoundLockGuard lock;
-    if (!stream->Open("input")) return;
-    channel = sound::AttachStream(-1, std::move(stream), sound::kNormalSpeed, 0, 0, size & 1);
-  }
+  const int channel =
+      sound::PlayStream(kind, base::AdoptRef<base::FileReader>(new InputReader(data, size)),
+                        "input", -1, sound::kNormalSpeed, 0, 0, size & 1);
+  if (channel < 0) return;
   auto* device = dynamic_cast<platform::NullSoundDevice*>(sound::GetSoundDevice());
   std::vector<int16_t> out(441 * 2);
   for (int pass = 0; pass < 300 && sound::IsChannelActive(channel); ++pass) {

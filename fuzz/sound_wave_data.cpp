@@ -1,5 +1,5 @@
-// Fuzzes a static sound slot: parse the ".wav" image, make its buffer, play
-// it on a voice and mix a little of it on the null device.
+// Fuzzes a static sound slot: store the ".wav" image (parsed, its buffer
+// made), play it on a voice and mix a little of it on the null device.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,7 +7,6 @@
 #include "platform/audio/null_sound_device.h"
 #include "platform/clock.h"
 #include "platform/debug_out.h"
-#include "sound/detail/wave_data.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
 
@@ -31,10 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.clock = clock;
     host.run_thread = false;
     sound::SoundInit(sound::SoundSettings(), host);
-  }
-  sound::WaveData wave;
-  if (sound::ParseWaveData(data, size, &wave)) {
-    sound::ReadWaveFormat(wave.format, wave.format_size);
   }
   sound::StoreStaticSound(0, data, size);
   int voice = sound::PlayStaticSoundLocked(-1, 0, 4096, -300, 1200, size & 1);

@@ -4,19 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "platform/debug_out.h"
 
 namespace vesqua::sound {
-namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t ReadU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-}  // namespace
 
 bool FindWaveChunks(uint64_t size, const ReadAt& read_at, bool to_file_end, WaveChunks* out) {
   *out = WaveChunks();
@@ -29,13 +20,13 @@ bool FindWaveChunks(uint64_t size, const ReadAt& read_at, bool to_file_end, Wave
   // RIFF size, so one that is wrong (0 from a writer that could not seek
   // back) does not hide its chunks.
   const uint64_t end =
-      to_file_end ? size : std::min<uint64_t>(8 + uint64_t{ReadU32(header + 4)}, size);
+      to_file_end ? size : std::min<uint64_t>(8 + uint64_t{base::LoadLe32(header + 4)}, size);
   bool found_format = false, found_data = false;
   uint64_t pos = 12;
   while (pos + 8 <= end && !(found_format && found_data)) {
     uint8_t chunk[8];
     if (read_at(pos, chunk, 8) != 8) break;
-    const uint32_t length = ReadU32(chunk + 4);
+    const uint32_t length = base::LoadLe32(chunk + 4);
     const uint64_t body = pos + 8;
     const uint64_t room = end - body;
     if (!found_format && std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -82,13 +73,14 @@ bool ParseWaveData(const uint8_t* image, size_t size, WaveData* out) {
 platform::WaveFormat ReadWaveFormat(const uint8_t* data, uint32_t size) {
   platform::WaveFormat f;
   if (size < 14) return f;
-  f.format_tag = ReadU16(data);
-  f.channels = ReadU16(data + 2);
-  f.samples_per_sec = ReadU32(data + 4);
-  f.avg_bytes_per_sec = ReadU32(data + 8);
-  f.block_align = ReadU16(data + 12);
-  if (size >= 16) f.bits_per_sample = ReadU16(data + 14);
-  if (size >= 18) f.extra_size = ReadU16(data + 16);
+  base::LeReader r(data, size);
+  f.format_tag = r.U16();
+  f.channels = r.U16();
+  f.samples_per_sec = r.U32();
+  f.avg_bytes_per_sec = r.U32();
+  f.block_align = r.U16();
+  f.bits_per_sample = r.U16();  // 0 when the record ends before
+  f.extra_size = r.U16();
   return f;
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "sound/stream/detail/wave_stream.h"
-#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
 namespace {
@@ -157,12 +156,6 @@ int Mp3Stream::Close() {
   source_.clear();
   if (reader_) reader_->Close();
   return 1;
-}
-
-int PlayMp3File(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
-                int32_t pan, int loop) {
-  return OpenAndAttach(base::AdoptRef(new Mp3Stream(NewStreamReader(store))), name, channel, speed,
-                       volume, pan, loop);
 }
 
 }  // namespace vesqua::sound

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "sound/sound_system.h"
-#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
 
@@ -127,12 +126,6 @@ int OggStream::Close() {
   state_->open = false;
   if (reader_) reader_->Close();
   return 1;
-}
-
-int PlayOggFile(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
-                int32_t pan, int loop) {
-  return OpenAndAttach(OggStream::Create(NewStreamReader(store)), name, channel, speed, volume, pan,
-                       loop);
 }
 
 }  // namespace vesqua::sound

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "base/archive/archive.h"
+#include "base/archive/file_reader.h"
+#include "base/ref.h"
 
 namespace vesqua::sound {
 
@@ -20,5 +22,13 @@ int PlayMp3File(base::Archive* store, const char* name, int channel, int speed, 
                 int32_t pan, int loop);
 int PlayOggFile(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
                 int32_t pan, int loop);
+
+// The kinds of stream the openers make.
+enum class StreamKind { kWave, kMp3, kOgg };
+
+// The openers' steps on a reader of the caller's (opened by `name`), for
+// hosts with their own byte sources.
+int PlayStream(StreamKind kind, base::Ref<base::FileReader> reader, const char* name, int channel,
+               int speed, int32_t volume, int32_t pan, int loop);
 
 }  // namespace vesqua::sound

@@ -2,7 +2,6 @@
 #include "sound/stream/detail/wave_stream.h"
 
 #include "sound/detail/wave_data.h"
-#include "sound/stream/stream_openers.h"
 
 namespace vesqua::sound {
 
@@ -58,12 +57,6 @@ int WaveStream::SetupBuffer(SoundChannel* channel) {
 int WaveStream::Close() {
   if (reader_) reader_->Close();
   return 1;
-}
-
-int PlayWaveFile(base::Archive* store, const char* name, int channel, int speed, int32_t volume,
-                 int32_t pan, int loop) {
-  return OpenAndAttach(base::AdoptRef(new WaveStream(NewStreamReader(store))), name, channel, speed,
-                       volume, pan, loop);
 }
 
 }  // namespace vesqua::sound
