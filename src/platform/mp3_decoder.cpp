@@ -10,7 +10,38 @@ mpg123_handle* Handle(void* p) {
   return static_cast<mpg123_handle*>(p);
 }
 
+ssize_t SourceRead(void* handle, void* buffer, size_t count) {
+  return static_cast<ssize_t>(static_cast<const Mp3Source*>(handle)->read(buffer, count));
+}
+
+off_t SourceSeek(void* handle, off_t offset, int whence) {
+  return static_cast<off_t>(static_cast<const Mp3Source*>(handle)->seek(offset, whence));
+}
+
 }  // namespace
+
+uint64_t Mp3DecodedFrames(const Mp3Source& source, bool scan) {
+  mpg123_init();
+  int error = MPG123_OK;
+  mpg123_handle* mh = mpg123_new(nullptr, &error);
+  if (!mh) return 0;
+  uint64_t frames = 0;
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0) == MPG123_OK &&
+      mpg123_replace_reader_handle(mh, SourceRead, SourceSeek, nullptr) == MPG123_OK &&
+      mpg123_open_handle(mh, const_cast<Mp3Source*>(&source)) == MPG123_OK) {
+    // The first frame (and the header it may carry) is read here.
+    if (mpg123_getformat(mh, &rate, &channels, &encoding) == MPG123_OK &&
+        (!scan || mpg123_scan(mh) == MPG123_OK)) {
+      const off_t length = mpg123_length(mh);
+      if (length > 0) frames = static_cast<uint64_t>(length);
+    }
+    mpg123_close(mh);
+  }
+  mpg123_delete(mh);
+  return frames;
+}
 
 bool Mp3Decoder::Open(uint32_t rate, int channels) {
   Close();

@@ -5,8 +5,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace vesqua::platform {
+
+// A seekable byte source for the length probe.
+struct Mp3Source {
+  // Reads up to `count` bytes at the position; answers the bytes read (0 at
+  // the end).
+  std::function<size_t(void* buffer, size_t count)> read;
+  // Moves the position as lseek does (whence 0 start, 1 position, 2 end);
+  // answers the new position, or -1.
+  std::function<int64_t(int64_t offset, int whence)> seek;
+};
+
+// The PCM frames (samples per channel) that decoding `source` from its
+// start gives, the encoder's delay and padding dropped as Mp3Decoder drops
+// them: from the stream's Xing, Info or VBRI header, or, when `scan`, by
+// walking every frame. 0 when nothing can be decoded.
+uint64_t Mp3DecodedFrames(const Mp3Source& source, bool scan);
 
 class Mp3Decoder {
  public:

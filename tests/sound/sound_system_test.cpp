@@ -2,8 +2,10 @@
 #include "sound/sound_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "platform/debug_out.h"
 #include "sound/detail/wave_data.h"
@@ -185,6 +187,25 @@ TEST_F(StaticSoundTest, AVoiceOutlivesItsSlot) {
   run_.Run(50);
   auto left = run_.Left();
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(left[i], i + 1) << i;
+}
+
+// Resident bytes of the process.
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(StaticSoundTest, SlotsKeepTheFileAndTheSamplesOnly) {
+  // Each slot holds its file and its buffer's samples: a lock's copy made
+  // to fill the buffer must not stay as a third.
+  const uint32_t frames = 512 * 1024;
+  const size_t before = ResidentBytes();
+  for (int slot = 0; slot < 20; ++slot) Store(slot, frames, slot);
+  const double grown = static_cast<double>(ResidentBytes() - before);
+  const double samples = 20.0 * frames * 2;
+  EXPECT_LT(grown, 2.3 * samples) << grown / samples << " times the sample bytes";
 }
 
 TEST_F(StaticSoundTest, UnusableFilesAndBadNumbers) {

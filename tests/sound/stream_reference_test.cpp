@@ -117,22 +117,15 @@ TEST(StreamReference, Mp3MatchesMpg123AndLame) {
       std::string mp3 = vesqua::test::ReadHostFile(dir.Path(name + ".mp3"));
       dir.Write(name + ".mp3", WithId3(mp3, c.tag));
     }
-    const auto size = vesqua::test::ReadHostFile(dir.Path(name + ".mp3")).size();
     ASSERT_TRUE(Make(
         {"sh", "-c",
          "mpg123 -q -s '" + dir.Path(name + ".mp3") + "' > '" + dir.Path(name + ".raw") + "'"}));
     auto got = ToolDecode(dir.path(), name, dir.Path(name + "_out.wav"));
-    // The stream lasts the estimate: whole seconds of file size by bit rate.
-    const size_t seconds = size / (std::stoul(c.bitrate) * 1000 / 8);
-    const size_t samples = seconds * c.tone.rate * c.tone.channels;
+    // The stream lasts what mpg123 decodes (its Info header says how long).
     auto want = ReadRaw(dir.Path(name + ".raw"));
-    ASSERT_GE(got.size(), samples) << name;
-    // Cut at the estimate, or padded with silence where the frames end first.
-    want.resize(samples, 0);
+    ExpectSamplesThenSilence(want, got, name);
+    const size_t samples = want.size();
     got.resize(samples);
-    EXPECT_EQ(std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin(),
-              static_cast<ptrdiff_t>(samples))
-        << name;
     ASSERT_TRUE(Make(
         {"lame", "--quiet", "--decode", dir.Path(name + ".mp3"), dir.Path(name + "_lame.wav")}));
     auto lame = test::ReadWaveSamples(dir.Path(name + "_lame.wav"));

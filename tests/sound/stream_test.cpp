@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/archive/store.h"
+#include "platform/debug_out.h"
 #include "sound/sound_channel.h"
 #include "sound/sound_system.h"
 #include "sound/sound_thread.h"
@@ -217,39 +218,142 @@ TEST_F(StreamTest, OggLoopRestartsAtSampleZero) {
   ExpectRepeats(run_.Output(), ReadRaw(dir_.Path("l.raw")), 88200 / 2, "ogg");
 }
 
-TEST_F(StreamTest, Mp3LoopKeepsSoundingAfterItsFirstPass) {
+// What the mpg123 command decodes from `mp3`, 16-bit interleaved.
+std::vector<int16_t> Mpg123Decode(const vesqua::test::TempDir& dir, const std::string& mp3) {
+  if (!Make({"sh", "-c",
+             "mpg123 -q -s '" + dir.Path(mp3) + "' > '" + dir.Path(mp3 + ".raw") + "'"})) {
+    return {};
+  }
+  return ReadRaw(dir.Path(mp3 + ".raw"));
+}
+
+TEST_F(StreamTest, Mp3LengthIsTheDecodedLengthAndLoopsRepeatIt) {
   if (auto missing = MissingProgram({"sox", "lame", "mpg123"}); !missing.empty()) {
     GTEST_SKIP() << missing;
   }
-  ASSERT_TRUE(MakeSource(dir_, "src.wav", "1.9"));
-  ASSERT_TRUE(Make({"lame", "--quiet", "-b", "128", dir_.Path("src.wav"), dir_.Path("l.mp3")}));
-  ASSERT_TRUE(Make(
-      {"sh", "-c", "mpg123 -q -s '" + dir_.Path("l.mp3") + "' > '" + dir_.Path("l.raw") + "'"}));
-  ASSERT_EQ(Play(PlayMp3File, "l.mp3", 1), 0);
-  const uint32_t total = GetChannel(0)->total;
-  EXPECT_EQ(total % GetChannel(0)->block_size, 0u);
-  run_.Run(5000);
-  auto once = ReadRaw(dir_.Path("l.raw"));
-  once.resize(total / 2, 0);
-  ExpectRepeats(run_.Output(), once, 1, "mp3");
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "4.3"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> mode;
+  };
+  const Case cases[] = {{"v0", {"-V0"}},
+                        {"v2", {"-V2"}},
+                        {"abr", {"--abr", "160"}},
+                        {"cbr", {"-b", "128"}},
+                        {"vbr-no-header", {"-t", "-V2"}}};
+  for (const Case& c : cases) {
+    const std::string mp3 = std::string(c.name) + ".mp3";
+    std::vector<std::string> argv = {"lame", "--quiet"};
+    argv.insert(argv.end(), c.mode.begin(), c.mode.end());
+    argv.insert(argv.end(), {dir_.Path("src.wav"), dir_.Path(mp3)});
+    ASSERT_TRUE(Make(argv));
+    auto decoded = Mpg123Decode(dir_, mp3);
+    test::NullSoundRun run;
+    ASSERT_EQ(Play(PlayMp3File, mp3, 1), 0) << c.name;
+    // Within one frame (1152 stereo samples) of mpg123's decoded length.
+    const int64_t total = GetChannel(0)->total / 2;
+    EXPECT_LE(std::abs(total - static_cast<int64_t>(decoded.size())), 1152 * 2) << c.name;
+    // Each pass plays the decoded samples, the block it ends in padded
+    // with silence, and starts again.
+    run.Run(10000);
+    decoded.resize(static_cast<size_t>(total), 0);
+    ExpectRepeats(run.Output(), decoded, GetChannel(0)->block_size / 2, c.name);
+    StopChannel(0);
+  }
 }
 
-TEST_F(StreamTest, Mp3ShorterThanASecondSoundsAndLoopsWithoutHanging) {
+TEST_F(StreamTest, Mp3WithoutAHeaderAtAConstantRateKeepsTheEstimate) {
   if (auto missing = MissingProgram({"sox", "lame"}); !missing.empty()) GTEST_SKIP() << missing;
-  ASSERT_TRUE(MakeSource(dir_, "src.wav", "0.3"));
-  ASSERT_TRUE(Make({"lame", "--quiet", "-b", "128", dir_.Path("src.wav"), dir_.Path("s.mp3")}));
-  ASSERT_EQ(Play(PlayMp3File, "s.mp3", 1), 0);
-  // The whole-second estimate would be 0 s (never a sound); it is held at 1 s.
-  const uint32_t second = GetChannel(0)->format.avg_bytes_per_sec;
-  EXPECT_EQ(GetChannel(0)->total, second);
-  run_.Run(2000);
-  EXPECT_EQ(IsChannelActive(0), 1);
-  int loud = 0;
-  for (int16_t v : run_.Output()) loud += (v > 1000 || v < -1000) ? 1 : 0;
-  EXPECT_GT(loud, 1000);
-  StopChannel(0);
-  ASSERT_EQ(Play(PlayMp3File, "s.mp3", 0), 0);
-  EXPECT_TRUE(RunToEnd(0, 3000));
+  for (const char* seconds : {"2.5", "0.3"}) {
+    ASSERT_TRUE(MakeSource(dir_, "src.wav", seconds));
+    ASSERT_TRUE(
+        Make({"lame", "--quiet", "-t", "-b", "128", dir_.Path("src.wav"), dir_.Path("c.mp3")}));
+    const auto size = vesqua::test::ReadHostFile(dir_.Path("c.mp3")).size();
+    ASSERT_EQ(Play(PlayMp3File, "c.mp3", 1), 0);
+    // Whole seconds of the file size by the bit rate, at least one: a
+    // 0.3 s file would otherwise have no length and never sound.
+    const uint32_t second = GetChannel(0)->format.avg_bytes_per_sec;
+    EXPECT_EQ(GetChannel(0)->total, second * std::max<size_t>(1, size / 16000)) << seconds;
+    run_.Run(2000);
+    EXPECT_EQ(IsChannelActive(0), 1);
+    int loud = 0;
+    for (int16_t v : run_.Output()) loud += (v > 1000 || v < -1000) ? 1 : 0;
+    EXPECT_GT(loud, 1000);
+    StopChannel(0);
+    ASSERT_EQ(Play(PlayMp3File, "c.mp3", 0), 0);
+    EXPECT_TRUE(RunToEnd(0, 4000));
+  }
+}
+
+TEST_F(StreamTest, Mp3PlaysOnAfterADamagedFrame) {
+  if (auto missing = MissingProgram({"sox", "lame", "mpg123"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  ASSERT_TRUE(MakeSource(dir_, "src.wav", "3"));
+  ASSERT_TRUE(Make({"lame", "--quiet", "-b", "128", dir_.Path("src.wav"), dir_.Path("ok.mp3")}));
+  const auto want = Mpg123Decode(dir_, "ok.mp3");
+  std::string bytes = vesqua::test::ReadHostFile(dir_.Path("ok.mp3"));
+  // Frame 30's header is made to say 48000 Hz (the frames' own lengths
+  // lead from one header to the next).
+  size_t at = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+    ASSERT_EQ(b[0], 0xFF);
+    at += 144 * 128000 / 44100 + ((b[2] >> 1) & 1);
+  }
+  bytes[at + 2] = static_cast<char>((bytes[at + 2] & ~0x0C) | 0x04);
+  dir_.Write("bad.mp3", bytes);
+  ASSERT_EQ(Play(PlayMp3File, "bad.mp3"), 0);
+  ASSERT_TRUE(RunToEnd(0, 5000));
+  // Past the skipped frame and the next one (whose reservoir it held) the
+  // sound is the file's again, one frame (1152 stereo samples) earlier.
+  const auto& out = run_.Output();
+  const size_t frame = 1152 * 2, from = 34 * frame, to = want.size() - frame;
+  ASSERT_GT(out.size(), to);
+  const std::vector<int16_t> a(want.begin() + from, want.begin() + to);
+  const std::vector<int16_t> b(out.begin() + from - frame, out.begin() + to - frame);
+  EXPECT_GT(test::SnrDb(a, b), 60.0);
+}
+
+TEST_F(StreamTest, OggChainEndsWhereTheFormatChanges) {
+  if (auto missing = MissingProgram({"sox", "oggenc", "oggdec"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  ASSERT_TRUE(MakeSource(dir_, "a.wav", "1.2"));
+  ASSERT_TRUE(MakeSource(dir_, "b.wav", "0.7"));
+  ASSERT_TRUE(MakeSource(dir_, "c.wav", "0.9", 1, 22050));
+  // Each link has a serial number of its own, as a chain must.
+  int serial = 100;
+  for (const char* n : {"a", "b", "c"}) {
+    ASSERT_TRUE(Make({"oggenc", "-Q", "-s", std::to_string(++serial), "-o",
+                      dir_.Path(std::string(n) + ".ogg"), dir_.Path(std::string(n) + ".wav")}));
+  }
+  auto ogg = [&](const char* n) { return vesqua::test::ReadHostFile(dir_.Path(n)); };
+  dir_.Write("ab.ogg", ogg("a.ogg") + ogg("b.ogg"));
+  dir_.Write("abc.ogg", ogg("a.ogg") + ogg("b.ogg") + ogg("c.ogg"));
+  std::vector<int16_t> both;
+  for (const char* n : {"a", "b"}) {
+    ASSERT_TRUE(Make({"oggdec", "-Q", "-R", "-o", dir_.Path(std::string(n) + ".raw"),
+                      dir_.Path(std::string(n) + ".ogg")}));
+    auto link = ReadRaw(dir_.Path(std::string(n) + ".raw"));
+    both.insert(both.end(), link.begin(), link.end());
+  }
+  for (const char* name : {"ab.ogg", "abc.ogg"}) {
+    platform::ScopedDebugCapture capture;
+    run_.ClearOutput();
+    ASSERT_EQ(Play(PlayOggFile, name), 0);
+    // Both 44100 Hz stereo links play; the mono 22050 Hz one does not.
+    EXPECT_EQ(GetChannel(0)->total, both.size() * 2) << name;
+    ASSERT_TRUE(RunToEnd(0, 4000));
+    const auto& out = run_.Output();
+    EXPECT_EQ(std::mismatch(both.begin(), both.end(), out.begin()).first - both.begin(),
+              static_cast<ptrdiff_t>(both.size()))
+        << name;
+    EXPECT_TRUE(std::all_of(out.begin() + both.size(), out.end(), [](int16_t v) { return !v; }));
+    const bool told =
+        capture.Text().find("link 2 has 22050 Hz and 1 channels") != std::string::npos;
+    EXPECT_EQ(told, std::string(name) == "abc.ogg") << capture.Text();
+  }
 }
 
 TEST_F(StreamTest, OggBufferFollowsStreamSize) {

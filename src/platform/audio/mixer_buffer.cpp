@@ -85,6 +85,8 @@ int32_t MixerBuffer::Unlock(void* region1, uint32_t bytes1, void* region2, uint3
   std::memcpy(memory + lock_offset_, staging_.data(), std::min(bytes1, lock_bytes1_));
   if (region2) std::memcpy(memory, region2, std::min(bytes2, lock_bytes2_));
   locked_ = false;
+  // A static buffer is locked once, to be filled: its copy must not stay.
+  std::vector<uint8_t>().swap(staging_);
   return kSoundOk;
 }
 

@@ -1,4 +1,5 @@
-// The MP3 stream: header parse, length estimate and decoding by blocks.
+// The MP3 stream: header parse, length, and decoding by blocks of whole
+// frames of the stream's format.
 #include "sound/stream/detail/mp3_stream.h"
 
 #include <algorithm>
@@ -7,27 +8,6 @@
 
 namespace vesqua::sound {
 namespace {
-
-// Kilobits per second by bit-rate index.
-constexpr uint16_t kMpeg1Layer1[16] = {0,   32,  64,  96,  128, 160, 192, 224,
-                                       256, 288, 320, 352, 384, 416, 448, 0};
-constexpr uint16_t kMpeg1Layer2[16] = {0,   32,  48,  56,  64,  80,  96,  112,
-                                       128, 160, 192, 224, 256, 320, 384, 0};
-constexpr uint16_t kMpeg1Layer3[16] = {0,   32,  40,  48,  56,  64,  80,  96,
-                                       112, 128, 160, 192, 224, 256, 320, 0};
-constexpr uint16_t kMpeg2Layer1[16] = {0,   32,  48,  56,  64,  80,  96,  112,
-                                       128, 144, 160, 176, 192, 224, 256, 0};
-constexpr uint16_t kMpeg2Layer23[16] = {0,  8,  16, 24,  32,  40,  48,  56,
-                                        64, 80, 96, 112, 128, 144, 160, 0};
-
-uint32_t BitrateKbps(int version, int layer, int index) {
-  if (version == 1) {
-    return layer == 3   ? kMpeg1Layer1[index]
-           : layer == 2 ? kMpeg1Layer2[index]
-                        : kMpeg1Layer3[index];
-  }
-  return layer == 3 ? kMpeg2Layer1[index] : kMpeg2Layer23[index];
-}
 
 // The offset of the first frame sync at or after `from`, or -1. Reads in
 // chunks: a file without any sync is scanned once, not byte by byte.
@@ -66,17 +46,13 @@ bool ParseMp3Header(base::FileReader* reader, Mp3Header* out) {
   if (reader->Read(b, 4) != 4) return false;
   reader->Seek(static_cast<int32_t>(sync), 0);
   Mp3Header h;
-  h.version = (b[1] >> 3) & 1;
-  h.layer = (b[1] >> 1) & 3;
-  h.bitrate_index = b[2] >> 4;
-  const int rate_index = (b[2] >> 2) & 3;
-  h.channels = (b[3] & 0xC0) == 0xC0 ? 1 : 2;
-  if (h.bitrate_index == 0 || h.bitrate_index == 15 || h.layer == 0 || rate_index == 3) {
-    return false;
-  }
-  static constexpr uint32_t kRates[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
-  h.sample_rate = kRates[h.version][rate_index];
-  h.bitrate = BitrateKbps(h.version, h.layer, h.bitrate_index) * 1000;
+  if (!ReadMp3Frame(b, &h.frame)) return false;
+  h.version = h.frame.version;
+  h.layer = h.frame.layer;
+  h.bitrate_index = h.frame.bitrate_index;
+  h.channels = h.frame.channels;
+  h.sample_rate = h.frame.sample_rate;
+  h.bitrate = h.frame.bitrate;
   // Whole seconds, but at least one: a file shorter than a second would
   // otherwise have no length and never sound.
   h.duration = std::max<uint32_t>(1, static_cast<uint32_t>(reader->GetSize() / (h.bitrate / 8)));
@@ -98,32 +74,104 @@ int Mp3Stream::Open(const char* name) {
     return 0;
   }
   format_ = platform::PcmFormat(header_.sample_rate, header_.channels, 16);
-  const uint64_t length = uint64_t{format_.avg_bytes_per_sec} * header_.duration;
-  data_length_ = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
-  // One source read: the compressed bytes of about half a second, in
-  // whole frames.
-  const uint32_t frame = std::max<uint32_t>(header_.frame_length, 1);
-  const uint32_t half_second = header_.bitrate / 16;
-  source_.resize((half_second + frame - 1) / frame * frame);
-  failed_ = false;
+  data_length_ = static_cast<uint32_t>(std::min<uint64_t>(FindLength(), UINT32_MAX));
+  // One source read: the compressed bytes of about half a second.
+  source_.resize(std::max<uint32_t>(header_.bitrate / 16, 4096));
+  ReaderSeek(header_.first_frame);
+  RestartInput();
   return 1;
+}
+
+uint64_t Mp3Stream::FindLength() {
+  const uint64_t estimate = uint64_t{format_.avg_bytes_per_sec} * header_.duration;
+  uint8_t first[64] = {};
+  ReaderSeek(header_.first_frame);
+  const uint32_t got = reader_->Read(first, std::min<uint32_t>(sizeof first, header_.frame.length));
+  const bool has_header = HasVbrHeader(header_.frame, first, got);
+  if (!has_header && ConstantBitrate()) return estimate;
+  // The probe reads the stream from its first frame, as the decoder does.
+  base::FileReader* reader = reader_.get();
+  const int64_t start = header_.first_frame;
+  const int64_t size = static_cast<int64_t>(reader->GetSize());
+  platform::Mp3Source source;
+  source.read = [reader](void* buffer, size_t count) {
+    return reader->Read(buffer, static_cast<uint32_t>(std::min<size_t>(count, 1 << 20)));
+  };
+  source.seek = [reader, start, size](int64_t offset, int whence) -> int64_t {
+    const int64_t base = whence == 0 ? start : whence == 1 ? int64_t{reader->Tell()} : size;
+    const int64_t at = base + offset;
+    if (at < start || at > INT32_MAX) return -1;
+    reader->Seek(static_cast<int32_t>(at), 0);
+    return at - start;
+  };
+  ReaderSeek(header_.first_frame);
+  const uint64_t frames = platform::Mp3DecodedFrames(source, !has_header);
+  return frames ? frames * format_.block_align : estimate;
+}
+
+bool Mp3Stream::ConstantBitrate() {
+  uint64_t at = header_.first_frame;
+  const uint64_t size = reader_->GetSize();
+  while (at + 4 <= size && at <= INT32_MAX) {
+    uint8_t b[4];
+    ReaderSeek(static_cast<uint32_t>(at));
+    Mp3Frame frame;
+    if (reader_->Read(b, 4) != 4 || !ReadMp3Frame(b, &frame) ||
+        !SameMp3Stream(frame, header_.frame)) {
+      break;  // the end of the frames (a tag, or damage)
+    }
+    if (frame.bitrate_index != header_.frame.bitrate_index) return false;
+    at += frame.length;
+  }
+  return true;
+}
+
+void Mp3Stream::RestartInput() {
+  pending_.clear();
+  pending_at_ = 0;
+  input_ended_ = false;
+}
+
+bool Mp3Stream::FeedFrames() {
+  if (input_ended_) return false;
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(pending_at_));
+  pending_at_ = 0;
+  const uint32_t read = reader_->Read(source_.data(), static_cast<uint32_t>(source_.size()));
+  pending_.insert(pending_.end(), source_.begin(), source_.begin() + read);
+  if (read == 0) input_ended_ = true;
+  // Whole frames of the stream's format go to the decoder; anything else
+  // (a damaged header, another format, a tag) is passed over a byte at a
+  // time until the next frame of the format.
+  size_t at = 0, run = 0;
+  const size_t size = pending_.size();
+  while (at + 4 <= size) {
+    Mp3Frame frame;
+    if (!ReadMp3Frame(&pending_[at], &frame) || !SameMp3Stream(frame, header_.frame)) {
+      if (at > run) decoder_.Feed(&pending_[run], at - run);
+      run = ++at;
+      continue;
+    }
+    if (at + frame.length > size) break;  // the rest comes with the next read
+    at += frame.length;
+  }
+  if (input_ended_) at = size;  // the cut-off last frame decodes as far as it goes
+  if (at > run) decoder_.Feed(&pending_[run], at - run);
+  pending_at_ = at;
+  return read > 0 || at > run;
 }
 
 uint32_t Mp3Stream::Decode(void* out, uint32_t n) {
   auto* at = static_cast<uint8_t*>(out);
   uint32_t written = 0;
-  while (written < n && !failed_) {
+  while (written < n) {
     size_t got = 0;
     platform::Mp3Decoder::Result r = decoder_.Read(at + written, n - written, &got);
     written += static_cast<uint32_t>(got);
     if (r == platform::Mp3Decoder::Result::kError) {
-      failed_ = true;
-    } else if (r == platform::Mp3Decoder::Result::kNeedMore) {
-      // Always the full read size: a short read at the end of the file
-      // must not shrink the reads after a loop's rewind.
-      uint32_t read = reader_->Read(source_.data(), static_cast<uint32_t>(source_.size()));
-      if (read == 0) break;
-      decoder_.Feed(source_.data(), read);
+      // A frame the decoder refuses: start it afresh at the next frame.
+      decoder_.Reset();
+    } else if (r == platform::Mp3Decoder::Result::kNeedMore && !FeedFrames()) {
+      break;
     }
   }
   return written;
@@ -137,7 +185,7 @@ uint32_t Mp3Stream::Read(SoundChannel* channel, void* buffer, uint32_t length) {
 int Mp3Stream::Rewind(SoundChannel* channel) {
   ReaderSeek(channel->data_start);
   decoder_.Reset();
-  failed_ = false;
+  RestartInput();
   return 1;
 }
 
@@ -147,13 +195,14 @@ int Mp3Stream::SetupBuffer(SoundChannel* channel) {
   channel->block_size = HalfSecondBlock(format_);
   channel->buffer_size = channel->block_size * 8;
   decoder_.Reset();
-  failed_ = false;
+  RestartInput();
   return 1;
 }
 
 int Mp3Stream::Close() {
   decoder_.Close();
   source_.clear();
+  RestartInput();
   if (reader_) reader_->Close();
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/debug_out.h"
 #include "sound/sound_system.h"
 
 namespace vesqua::sound {
@@ -14,6 +15,7 @@ struct OggStream::Decoder {
   OggVorbis_File file;
   OggStream* stream;
   bool open;
+  long links;  // the leading links in the first one's format
 };
 
 namespace {
@@ -70,8 +72,28 @@ int OggStream::Open(const char* name) {
     return 0;
   }
   format_ = platform::PcmFormat(static_cast<uint32_t>(info->rate), info->channels, 16);
-  const ogg_int64_t samples = ov_pcm_total(&state_->file, -1);
-  const int64_t length = samples < 0 ? 0 : samples * format_.block_align;
+  // The links that share the first one's rate and channels; the stream
+  // ends where another format begins.
+  const long links = std::max<long>(1, ov_streams(&state_->file));
+  ogg_int64_t samples = 0;
+  for (state_->links = 0; state_->links < links; ++state_->links) {
+    vorbis_info* link = ov_info(&state_->file, static_cast<int>(state_->links));
+    if (!link || link->rate != info->rate || link->channels != info->channels) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "Ogg: link %ld has %ld Hz and %d channels, the first %ld Hz and %d; the "
+                    "stream ends there\n",
+                    state_->links, link ? link->rate : 0, link ? link->channels : 0, info->rate,
+                    info->channels);
+      platform::DebugOut(text);
+      break;
+    }
+    const ogg_int64_t link_samples = ov_pcm_total(&state_->file, static_cast<int>(state_->links));
+    if (link_samples > 0) samples += link_samples;
+  }
+  // vorbisfile leaves a chain open at its last link: start at the first.
+  if (links > 1) ov_pcm_seek(&state_->file, 0);
+  const int64_t length = samples * format_.block_align;
   data_length_ = static_cast<uint32_t>(std::min<int64_t>(length, UINT32_MAX));
   return 1;
 }
@@ -96,6 +118,7 @@ uint32_t OggStream::ReadPcm(void* buffer, uint32_t n) {
       if (++errors >= kMaxDecodeErrors) break;
       continue;
     }
+    if (bitstream >= state_->links) break;  // a link in another format
     errors = 0;
     count += static_cast<uint32_t>(r);
   }

@@ -50,7 +50,7 @@ class MixerBuffer final : public SoundBuffer {
   int32_t volume_ = 0;
   int32_t pan_ = 0;
   // A lock hands out this copy, so the caller writes without holding the
-  // mixer; Unlock copies it back.
+  // mixer; Unlock copies it back and frees it.
   std::vector<uint8_t> staging_;
   bool locked_ = false;
   uint32_t lock_offset_ = 0;
