@@ -12,11 +12,11 @@ struct ACT;
 
 // Messages a task's callback receives.
 enum ActMessage : int {
-  kActCreated = 1,     // a = b = 0
-  kActDestroyed = 2,   // sent to the node itself
+  kActCreated = 1,      // a = b = 0
+  kActDestroyed = 2,    // sent to the node itself
   kActChildLeaves = 3,  // sent to the parent, a = the child
-  kActAttached = 4,    // under a level's root
-  kActTick = 5,        // once per run, before the children
+  kActAttached = 4,     // under a level's root
+  kActTick = 5,         // once per run, before the children
   kActAfterChildren = 6,
 };
 

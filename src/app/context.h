@@ -30,10 +30,10 @@ struct FrameState {
   bool first_frame = true;
   uint32_t last_frame_time = 0;  // clock at the end of the last frame's pacing
   int32_t pending_request = kNoRequest;
-  bool quit = false;    // the player confirmed closing
-  bool active = true;   // the application is in the foreground
-  uint64_t frames = 0;  // frames begun since the process started
-  std::string fps_title;  // "FPS=%d", empty until the first full second
+  bool quit = false;                       // the player confirmed closing
+  bool active = true;                      // the application is in the foreground
+  uint64_t frames = 0;                     // frames begun since the process started
+  std::string fps_title;                   // "FPS=%d", empty until the first full second
   std::optional<std::string> shown_title;  // what WaitFrame last put in the title
 };
 
@@ -62,7 +62,7 @@ struct AppContext {
   FpsCounter fps;
 
   FrameHooks hooks;
-  SteppedClock stepped_clock;  // the clock under VESQUA_CLOCK=virtual
+  SteppedClock stepped_clock;       // the clock under VESQUA_CLOCK=virtual
   uint64_t virtual_sound_rest = 0;  // a frame's fraction not yet mixed, in 1/1000
 
   // Back to the start state; the input device is closed.

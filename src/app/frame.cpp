@@ -60,8 +60,9 @@ void RunFrame() {
   if (frame.first_frame) frame.last_frame_time = clock.Milliseconds();
   PumpMessages();
   RaisePendingRequest(frame);
+  const int32_t x = app.input.mouse_x, y = app.input.mouse_y;
   PollInput(&app.input);
-  ReplayInput(number, &app.input);
+  ReplayInput(number, &app.input, x, y);
   if (app.input.held & kBitQuit) ThrowQuit();
   app.tasks.RunLevels(0, 1);
   if (!app.settings.enable_fix_fps && app.settings.enable_sleep) clock.Sleep(1);
@@ -114,7 +115,7 @@ void SetApplicationActive(bool active) {
 }
 
 bool ScriptRunActive() {
-  return script::Context().current != nullptr;
+  return script::CurrentScript() != nullptr;
 }
 
 void ThrowQuit() {

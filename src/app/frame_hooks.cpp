@@ -29,8 +29,7 @@ std::vector<MousePathRecord> ReadInputFile(const std::string& path) {
   std::string bytes(file.Size(), '\0');
   std::vector<MousePathRecord> records;
   if (file.ReadAt(bytes.data(), bytes.size(), 0) != bytes.size() ||
-      !ParseMousePathFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                          &records)) {
+      !ParseMousePathFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records)) {
     VESQUA_THROW("VESQUA_INPUT: %s is not a mouse-path record file (a count, then 24-byte records)",
                  path.c_str());
   }

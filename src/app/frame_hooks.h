@@ -20,8 +20,8 @@ struct FrameHooks {
   bool virtual_clock = false;
   bool replay = false;  // VESQUA_INPUT was given
   std::vector<MousePathRecord> input;
-  int64_t last_frame = -1;  // VESQUA_FRAMES; -1: none
-  std::string capture_dir;  // host path; empty: no captures
+  int64_t last_frame = -1;           // VESQUA_FRAMES; -1: none
+  std::string capture_dir;           // host path; empty: no captures
   std::vector<uint64_t> capture_at;  // ascending, each once
 
   bool Captures(uint64_t frame) const;

@@ -21,7 +21,8 @@ void Capture(const std::string& name) {
   AppContext& app = Context();
   if (app.hooks.capture_dir.empty() || !app.window) return;
   std::string path = app.hooks.capture_dir + "/" + name;
-  if (!app.window->SaveCanvas(path)) platform::DebugOut("VESQUA_CAPTURE: cannot write " + path + "\n");
+  if (!app.window->SaveCanvas(path))
+    platform::DebugOut("VESQUA_CAPTURE: cannot write " + path + "\n");
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void MixVirtualSound(uint32_t ms) {
   }
 }
 
-void ReplayInput(uint64_t frame, InputState* state) {
+void ReplayInput(uint64_t frame, InputState* state, int32_t x, int32_t y) {
   const FrameHooks& hooks = Context().hooks;
   if (!hooks.replay) return;
   if (frame < hooks.input.size()) {
@@ -80,6 +81,8 @@ void ReplayInput(uint64_t frame, InputState* state) {
   } else {
     state->held = state->pressed = state->repeat = 0;
     state->wheel = 0;
+    state->mouse_x = x;
+    state->mouse_y = y;
   }
 }
 

@@ -24,8 +24,9 @@ sound::SoundHost FrameSoundHost(sound::SoundHost host);
 void MixVirtualSound(uint32_t ms);
 
 // With VESQUA_INPUT: record `frame` replaces the state's bits, position and
-// wheel; past the last record nothing is held and the position stays.
-void ReplayInput(uint64_t frame, InputState* state);
+// wheel; past the last record nothing is held and the position stays where
+// the replay left it (`x`, `y`: the position before this frame's poll).
+void ReplayInput(uint64_t frame, InputState* state, int32_t x, int32_t y);
 // With VESQUA_CAPTURE: frame `frame`'s canvas as DIR/NNNNNN.png when it is
 // listed. A picture that cannot be written is reported on the debug output.
 void CaptureFrame(uint64_t frame);

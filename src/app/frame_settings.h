@@ -7,7 +7,7 @@
 namespace vesqua::app {
 
 struct FrameSettings {
-  int32_t fix_fps_ms = 16;    // FixFpsMs: the frame period in ms (1..1000)
+  int32_t fix_fps_ms = 16;     // FixFpsMs: the frame period in ms (1..1000)
   int32_t enable_fix_fps = 0;  // EnableFixFps: pace to the period
   int32_t enable_sleep = 0;    // EnableSleep: give 1 ms back per frame
   int32_t skip_frame = 1;      // SkipFrame: draw every n-th frame, 0 adaptive

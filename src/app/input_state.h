@@ -31,18 +31,18 @@ enum : uint32_t {
 // Masks used across the system.
 enum : uint32_t {
   kMouseButtonBits = 0x7000,
-  kClickMask = 0x3030,    // left or right button, OK, cancel
-  kSkipMask = 0x32000,    // right button, either Shift
+  kClickMask = 0x3030,     // left or right button, OK, cancel
+  kSkipMask = 0x32000,     // right button, either Shift
   kControlMask = 0xC0000,  // either Control
 };
 
 struct InputState {
   uint32_t held = 0;
-  uint32_t pressed = 0;  // held now, not at the last poll
-  uint32_t repeat = 0;   // auto-repeat steps of this frame
+  uint32_t pressed = 0;         // held now, not at the last poll
+  uint32_t repeat = 0;          // auto-repeat steps of this frame
   uint8_t typed_character = 0;  // the last character the window received
   uint32_t typed_key_data = 0;  // that character message's key data
-  int32_t mouse_x = 0;  // game coordinates; kept while the pointer is outside
+  int32_t mouse_x = 0;          // game coordinates; kept while the pointer is outside
   int32_t mouse_y = 0;
   int32_t wheel = 0;  // movement of the last poll, 120 per notch
 };

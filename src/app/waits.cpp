@@ -57,7 +57,7 @@ uint32_t WaitWithoutLimit(int flags) {
 }  // namespace
 
 int WaitFrame() {
-  if (!script::FiberCurrent()) {
+  if (script::FiberCurrent() == script::kNoFiber) {
     AppContext& app = Context();
     FrameState& frame = app.frame;
     if (app.settings.debug && app.window && frame.shown_title != frame.fps_title) {

@@ -29,9 +29,9 @@ constexpr int kMouseButtons = 3;  // left, right, middle
 
 // One read of the mouse.
 struct MouseRead {
-  int32_t dx = 0;     // movement since the last read, in window pixels
+  int32_t dx = 0;  // movement since the last read, in window pixels
   int32_t dy = 0;
-  int32_t wheel = 0;  // 120 per notch, positive away from the user
+  int32_t wheel = 0;                    // 120 per notch, positive away from the user
   uint8_t buttons[kMouseButtons] = {};  // high bit set: held
 };
 

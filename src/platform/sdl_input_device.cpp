@@ -1,11 +1,12 @@
 // The keyboard and mouse of the SDL window: the state SDL keeps, plus an
 // event watch that latches presses shorter than a frame, the movement and
 // the wheel.
+#include "platform/detail/sdl_input_device.h"
+
 #include <SDL.h>
 
 #include <cstring>
 
-#include "platform/detail/sdl_input_device.h"
 #include "platform/input_latch.h"
 #include "platform/key_numbers.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "app/act.h"
+#include "app/frame_script_host.h"
 #include "app/input.h"
 #include "platform/termination.h"
-#include "app/frame_script_host.h"
 #include "script/context.h"
 #include "script/text_script.h"
 #include "script/variable_dump.h"

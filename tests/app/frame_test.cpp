@@ -75,11 +75,25 @@ TEST_F(FrameTest, StepsRunInTheirOrder) {
   };
   const Case cases[] = {
       // The optional 1 ms sleep after tasks 0 and 1, no pacing.
-      {0, 1, Join({{"message", "poll"}, Tasks(0, 1), {"sleep 1", "update"}, Tasks(2, 2),
-                   {"draw"}, Tasks(3, 4), {"skip 0"}, Tasks(5, 15)})},
+      {0, 1,
+       Join({{"message", "poll"},
+             Tasks(0, 1),
+             {"sleep 1", "update"},
+             Tasks(2, 2),
+             {"draw"},
+             Tasks(3, 4),
+             {"skip 0"},
+             Tasks(5, 15)})},
       // Fixed pacing sleeps after tasks 3 and 4, before the skip.
-      {1, 0, Join({{"message", "poll"}, Tasks(0, 1), {"update"}, Tasks(2, 2), {"draw"},
-                   Tasks(3, 4), {"sleep 16", "skip 0"}, Tasks(5, 15)})},
+      {1, 0,
+       Join({{"message", "poll"},
+             Tasks(0, 1),
+             {"update"},
+             Tasks(2, 2),
+             {"draw"},
+             Tasks(3, 4),
+             {"sleep 16", "skip 0"},
+             Tasks(5, 15)})},
   };
   for (const Case& c : cases) {
     Context().settings.enable_fix_fps = c.fix;
@@ -95,7 +109,7 @@ TEST_F(FrameTest, StepsRunInTheirOrder) {
 TEST_F(FrameTest, RequestsAreThrownAfterThePumpAndF12BeforeAnyTask) {
   for (int level = 0; level < ActTree::kLevels; ++level) LogTaskAt(level);
   script::TextScript running;
-  script::Context().current = &running;  // a script run is in progress
+  script::Context().fibers.Locals().script = &running;  // a script run is in progress
   const int32_t codes[] = {script::kRequestReset, script::kRequestLoad, script::kRequestRollBack};
   for (int32_t request = kResetRequest; request <= kRollBackRequest; ++request) {
     SetPendingRequest(kLoadRequest);
@@ -119,7 +133,7 @@ TEST_F(FrameTest, RequestsAreThrownAfterThePumpAndF12BeforeAnyTask) {
   StartLog();
   EXPECT_TRUE(Quits());
   EXPECT_EQ(log_, (Log{"message", "poll"}));
-  script::Context().current = nullptr;
+  script::Context().fibers.Locals().script = nullptr;
 }
 
 TEST_F(FrameTest, RequestsOutsideAScriptRunStayPending) {
@@ -137,11 +151,19 @@ TEST_F(FrameTest, PacingSleepsWhatTheFrameLeftOver) {
     Log sleeps;  // in each frame
   };
   const Case cases[] = {
-      {1, 0, 16, 5, {"sleep 11"}},  {1, 0, 16, 20, {}},          {1, 1, 16, 20, {"sleep 1"}},
-      {1, 1, 16, 16, {"sleep 1"}},  {1, 0, 16, 15, {"sleep 1"}}, {1, 0, 33, 10, {"sleep 23"}},
-      {0, 1, 16, 5, {"sleep 1"}},   {0, 0, 16, 5, {}},           {0, 1, 16, 30, {"sleep 1"}},
+      {1, 0, 16, 5, {"sleep 11"}},
+      {1, 0, 16, 20, {}},
+      {1, 1, 16, 20, {"sleep 1"}},
+      {1, 1, 16, 16, {"sleep 1"}},
+      {1, 0, 16, 15, {"sleep 1"}},
+      {1, 0, 33, 10, {"sleep 23"}},
+      {0, 1, 16, 5, {"sleep 1"}},
+      {0, 0, 16, 5, {}},
+      {0, 1, 16, 30, {"sleep 1"}},
       // A period outside 1..1000 paces as 16.
-      {1, 0, 0, 5, {"sleep 11"}},   {1, 0, -3, 5, {"sleep 11"}}, {1, 0, 5000, 5, {"sleep 11"}},
+      {1, 0, 0, 5, {"sleep 11"}},
+      {1, 0, -3, 5, {"sleep 11"}},
+      {1, 0, 5000, 5, {"sleep 11"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fix << c.sleep << " " << c.period << " " << c.work_ms);
@@ -167,8 +189,8 @@ TEST_F(FrameTest, ElapsedTimeWrapsAndLongGapsCountAsOnePeriod) {
     int64_t elapsed;
   };
   const Case cases[] = {
-      {100, 150, 50},   {0xFFFFFFF0u, 0x10, 32}, {100, 1099, 999},
-      {100, 1100, 16},  {100, 3100, 16},         {0xFFFFFF00u, 0x300, 16},
+      {100, 150, 50},  {0xFFFFFFF0u, 0x10, 32}, {100, 1099, 999},
+      {100, 1100, 16}, {100, 3100, 16},         {0xFFFFFF00u, 0x300, 16},
   };
   for (const Case& c : cases) EXPECT_EQ(FrameElapsed(c.last, c.now, 16), c.elapsed) << c.now;
 
@@ -196,8 +218,8 @@ TEST_F(FrameTest, ALateDrawnFrameLeavesTheNextFramesUndrawn) {
   RunFrame();  // drawn, 40 ms: 40 / 16 + 2 = 4 frames skipped
   work = 0;
   for (int i = 0; i < 6; ++i) RunFrame();
-  EXPECT_EQ(scene_.frames, (std::vector<bool>{false, true, true, false, false, false, false,
-                                              true, true}));
+  EXPECT_EQ(scene_.frames,
+            (std::vector<bool>{false, true, true, false, false, false, false, true, true}));
   // A 3-second gap counts as one period, so as a late frame (16 / 16 + 2);
   // 999 ms counts as it is.
   for (uint32_t gap : {3000u, 999u}) {

@@ -62,8 +62,8 @@ TEST_F(PollInputTest, OutsideTheGameAreaButtonsGiveNothingAndThePositionStays) {
     bool inside;
   };
   const Case cases[] = {
-      {0, 0, true},     {639, 479, true},  {-1, 10, false},  // left margin
-      {640, 10, false}, {10, -1, false},   // the menu bar lies above row 0
+      {0, 0, true},     {639, 479, true}, {-1, 10, false},  // left margin
+      {640, 10, false}, {10, -1, false},                    // the menu bar lies above row 0
       {10, 480, false}, {320, 240, true},
   };
   PollInput(&state);  // the press
@@ -123,8 +123,8 @@ TEST_F(PollInputTest, ScriptsReadTheMouseValues) {
       "%@X := %@_MOUSE_X : %@Y := %@_MOUSE_Y : %@Z := %@_MOUSE_Z\n"
       "%@L := %@_MOUSE_L : %@R := %@_MOUSE_R : %@M := %@_MOUSE_M\n"
       "%@LE := %@_MOUSE_L_EDGE : %@RE := %@_MOUSE_R_EDGE : %@MR := %@_MOUSE_M_REP\n");
-  for (const char* line : {"%@X=123", "%@Y=45", "%@Z=-240", "%@L=1", "%@R=0", "%@M=1", "%@LE=1",
-                           "%@RE=0", "%@MR=1"}) {
+  for (const char* line :
+       {"%@X=123", "%@Y=45", "%@Z=-240", "%@L=1", "%@R=0", "%@M=1", "%@LE=1", "%@RE=0", "%@MR=1"}) {
     EXPECT_NE(globals.find(std::string(line) + "\r\n"), std::string::npos) << line;
   }
 }

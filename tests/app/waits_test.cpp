@@ -29,17 +29,48 @@ struct WaitCase {
 
 const WaitCase kWaitCases[] = {
     {"press at 300 ms ends a 1 s wait", true, 1000, 1, {{18, {kLeft}}}, 0x1000, 19, 0x1000},
-    {"a 1 s wait without flags ignores it", true, 1000, 0, {{18, {kLeft}}, {19, {}}}, 0, 63, 0x1000},
-    {"no limit: the press, then its release", false, 0, 1, {{5, {kLeft}}, {10, {}}}, 0x1000, 11,
+    {"a 1 s wait without flags ignores it",
+     true,
+     1000,
+     0,
+     {{18, {kLeft}}, {19, {}}},
+     0,
+     63,
+     0x1000},
+    {"no limit: the press, then its release",
+     false,
+     0,
+     1,
+     {{5, {kLeft}}, {10, {}}},
+     0x1000,
+     11,
      0x1000},
     {"no limit, flags 0: the press alone", false, 0, 0, {{5, {kLeft}}}, 0x1000, 6, 0x1000},
     {"no limit in time is the same", true, 0, 1, {{2, {kEnter}}, {4, {}}}, 0x10, 5, 0x10},
-    {"skip flag: a click is no end, Shift is", false, 0, 2, {{3, {kLeft}}, {7, {kShift}}},
-     0x10000, 8, 0x11000},
-    {"both flags: the right button presses, then is released", false, 0, 3,
-     {{2, {kRight}}, {6, {}}}, 0x2000, 7, 0x2000},
-    {"the middle button is no click", false, 0, 1, {{2, {kMiddle}}, {4, {kMiddle, kLeft}}, {5, {}}},
-     0x1000, 6, 0x5000},
+    {"skip flag: a click is no end, Shift is",
+     false,
+     0,
+     2,
+     {{3, {kLeft}}, {7, {kShift}}},
+     0x10000,
+     8,
+     0x11000},
+    {"both flags: the right button presses, then is released",
+     false,
+     0,
+     3,
+     {{2, {kRight}}, {6, {}}},
+     0x2000,
+     7,
+     0x2000},
+    {"the middle button is no click",
+     false,
+     0,
+     1,
+     {{2, {kMiddle}}, {4, {kMiddle, kLeft}}, {5, {}}},
+     0x1000,
+     6,
+     0x5000},
     {"a press and OK together", false, 20, 1, {{4, {kLeft, kEnter}}}, 0x1010, 5, 0x1010},
     {"a counted wait without flags runs out", false, 10, 0, {{1, {kLeft}}, {2, {}}}, 0, 10, 0x1000},
     {"a counted wait has no release wait", false, 10, 1, {{1, {kRight}}}, 0x2000, 2, 0x2000},
@@ -68,7 +99,8 @@ TEST_F(WaitsTest, Table) {
       auto change = c.held.find(static_cast<int>(Context().frame.frames - 1 - first));
       if (change != c.held.end()) device_->held = change->second;
     };
-    uint32_t result = c.timed ? WaitInputTime(c.length, c.flags) : WaitInputFrames(c.length, c.flags);
+    uint32_t result =
+        c.timed ? WaitInputTime(c.length, c.flags) : WaitInputFrames(c.length, c.flags);
     device_->on_poll = nullptr;
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(static_cast<int>(Context().frame.frames - first), c.frames);
@@ -106,7 +138,7 @@ void FiberWaits(intptr_t frames) {
 
 TEST_F(WaitsTest, OnlyTheMainFiberRunsFrames) {
   script::FiberInit();
-  ASSERT_NE(script::FiberCreate(&FiberWaits, 3), nullptr);
+  ASSERT_NE(script::FiberCreate(&FiberWaits, 3), script::kNoFiber);
   const uint64_t first = Context().frame.frames;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(WaitFrame(), 1);
   EXPECT_EQ(Context().frame.frames - first, 5u);
