@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/window_events.h"
+
 namespace vesqua::platform {
 
 // Results of the input calls (0 is success).
@@ -45,9 +47,10 @@ struct InputDeviceParams {
   WindowToGame to_game;    // empty: window coordinates are game coordinates
 };
 
-// Stands for the keyboard and mouse devices. Main thread only; the "sdl"
-// backend also watches the event stream, so a key or button pressed and
-// released between two reads still reads as held once.
+// Stands for the keyboard and mouse devices. Main thread only. The "sdl"
+// backend also sees the window's events (SeeEvent, from the event source's
+// tap), so a key or button pressed and released between two reads still
+// reads as held once, and the wheel's turns add up.
 class InputDevice {
  public:
   virtual ~InputDevice() = default;
@@ -61,10 +64,18 @@ class InputDevice {
   virtual int32_t ReadMouse(MouseRead* out) = 0;
   // The pointer in game coordinates; may lie outside the game area.
   virtual void GetPointer(int32_t* x, int32_t* y) = 0;
+  // An event of the game window, as the event source hands it out.
+  virtual void SeeEvent(const WindowEvent& /*event*/) {}
   // Forgets presses and wheel movement seen since the last read (a modal
   // dialog took them).
   virtual void DiscardPending() = 0;
 };
+
+// Wraps a device that reads only the state of the moment: key and button
+// downs seen in the events since the last read count as held in the next
+// one, wheel turns add up (120 per notch), and losing the focus (a failed
+// read, a deactivation) forgets them.
+std::unique_ptr<InputDevice> LatchPresses(std::unique_ptr<InputDevice> device);
 
 // Opens a backend by name; kInputNoDevice for an unknown name.
 int32_t CreateInputDevice(std::string_view name, const InputDeviceParams& params,

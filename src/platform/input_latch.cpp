@@ -10,24 +10,12 @@ namespace {
 
 constexpr double kUnitsPerNotch = 120;
 
-int32_t Clamp32(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 void InputLatch::KeyDown(int key) {
   if (key < 0 || key >= kKeys) return;
   std::lock_guard<std::mutex> lock(mutex_);
   downs_.set(static_cast<size_t>(key));
-}
-
-void InputLatch::Motion(int32_t dx, int32_t dy) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  dx_ += dx;
-  dy_ += dy;
 }
 
 void InputLatch::Wheel(double notches) {
@@ -39,7 +27,6 @@ void InputLatch::Wheel(double notches) {
 void InputLatch::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   downs_.reset();
-  dx_ = dy_ = 0;
   wheel_units_ = 0;
 }
 
@@ -51,13 +38,6 @@ std::bitset<InputLatch::kKeys> InputLatch::TakeDowns(int first, int count) {
     downs_.reset(static_cast<size_t>(k));
   }
   return taken;
-}
-
-void InputLatch::TakeMotion(int32_t* dx, int32_t* dy) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  *dx = Clamp32(dx_);
-  *dy = Clamp32(dy_);
-  dx_ = dy_ = 0;
 }
 
 int32_t InputLatch::TakeWheel() {

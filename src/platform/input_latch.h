@@ -1,7 +1,6 @@
 // What the event stream saw between two reads of the input: keys and
 // buttons that went down (so that a press released before the next read
-// still counts once), pointer movement and wheel turns. Safe from any
-// thread: the events may arrive on the thread that pumps them.
+// still counts once) and wheel turns. Safe from any thread.
 #pragma once
 
 #include <bitset>
@@ -17,7 +16,6 @@ class InputLatch {
   static constexpr int kFirstButton = 256;
 
   void KeyDown(int key);
-  void Motion(int32_t dx, int32_t dy);
   // Wheel turns in notches (fractions from touchpads), positive away from
   // the user.
   void Wheel(double notches);
@@ -27,8 +25,6 @@ class InputLatch {
   // The keys first..first+count-1 that went down since they were last
   // taken (at their own index; the others 0); forgotten afterwards.
   std::bitset<kKeys> TakeDowns(int first, int count);
-  // Movement since the last take.
-  void TakeMotion(int32_t* dx, int32_t* dy);
   // Whole wheel units (120 per notch) since the last take; a remainder
   // below one unit is kept for the next.
   int32_t TakeWheel();
@@ -36,8 +32,6 @@ class InputLatch {
  private:
   std::mutex mutex_;
   std::bitset<kKeys> downs_;
-  int64_t dx_ = 0;
-  int64_t dy_ = 0;
   double wheel_units_ = 0;
 };
 

@@ -116,13 +116,13 @@ void AppTest::TearDown() {
   platform::ClearTermination();
 }
 
-FakeInputDevice* AppTest::OpenInput() {
+FakeInputDevice* AppTest::OpenInput(bool latched) {
   FakeInputDevice* device = nullptr;
   DInputParams params;
-  params.open_device = [&device](std::unique_ptr<platform::InputDevice>* out) {
+  params.open_device = [&device, latched](std::unique_ptr<platform::InputDevice>* out) {
     auto fake = std::make_unique<FakeInputDevice>();
     device = fake.get();
-    *out = std::move(fake);
+    *out = latched ? platform::LatchPresses(std::move(fake)) : std::move(fake);
     return platform::kInputOk;
   };
   EXPECT_TRUE(DInputInit(params));

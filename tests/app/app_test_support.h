@@ -115,8 +115,9 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Opens the lower input layer on a fake device (the fixture's clock).
-  FakeInputDevice* OpenInput();
+  // Opens the lower input layer on a fake device (the fixture's clock);
+  // `latched`: behind the press latch the real backends have.
+  FakeInputDevice* OpenInput(bool latched = false);
   // A task at `level` that logs "task L" on every tick.
   void LogTaskAt(int level);
 

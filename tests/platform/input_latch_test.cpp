@@ -1,5 +1,5 @@
-// The press latch: a click shorter than a frame, wheel notches and their
-// fractions, and what focus loss forgets.
+// The press latch: downs taken once by range, wheel notches and their
+// fractions, and what Clear forgets.
 #include "platform/input_latch.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +41,8 @@ TEST(InputLatch, WheelNotchesAndFractions) {
 TEST(InputLatch, ClearForgetsEverything) {
   InputLatch latch;
   latch.KeyDown(5);
-  latch.Motion(3, -4);
-  latch.Motion(1, 1);
-  int32_t dx = 0, dy = 0;
-  latch.TakeMotion(&dx, &dy);
-  EXPECT_EQ(dx, 4);
-  EXPECT_EQ(dy, -3);
-  latch.Motion(7, 7);
   latch.Wheel(1);
   latch.Clear();
-  latch.TakeMotion(&dx, &dy);
-  EXPECT_EQ(dx, 0);
-  EXPECT_EQ(dy, 0);
   EXPECT_EQ(latch.TakeWheel(), 0);
   EXPECT_TRUE(latch.TakeDowns(0, InputLatch::kKeys).none());
 }
