@@ -1,11 +1,12 @@
 // The keyboard and mouse state SDL keeps for the game window; presses
 // shorter than a frame and the wheel come from the window's events through
 // the latch around it.
+#include "platform/detail/sdl_input_device.h"
+
 #include <SDL.h>
 
 #include <cstring>
 
-#include "platform/detail/sdl_input_device.h"
 #include "platform/key_numbers.h"
 
 namespace vesqua::platform::detail {
