@@ -8,6 +8,10 @@
 #include "base/archive/store.h"
 #include "base/ref.h"
 
+namespace vesqua::graphics {
+class Surface;
+}
+
 namespace vesqua::tool {
 
 struct Command {
@@ -36,5 +40,9 @@ void PrintError(const std::string& cp932);
 // Opens a STORE argument: a folder becomes a folder store, a file an archive
 // (OpenArchive). Null, with a message on stderr, when it cannot be opened.
 base::Ref<base::Archive> OpenStoreArgument(const std::string& arg);
+
+// Writes a surface as an 8-bit RGBA PNG (alpha = 255 - T) at the engine
+// path `path`, replacing a file there only when every byte was written.
+bool SavePng(graphics::Surface& surface, const std::string& path);
 
 }  // namespace vesqua::tool

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "graphics/dib_image.h"
@@ -59,16 +60,16 @@ void DeviceContext::FillCell(int32_t x, int32_t y, int32_t width, int32_t height
   const int64_t x1 = std::min<int64_t>(int64_t{x} + width, t.width);
   const int64_t y1 = std::min<int64_t>(int64_t{y} + height, t.height);
   const uint32_t c = background_;
-  const uint8_t b = c >> 16 & 0xFF, g = c >> 8 & 0xFF, r = c & 0xFF;
+  const uint32_t b = c >> 16 & 0xFF, g = c >> 8 & 0xFF, r = c & 0xFF;
   const uint8_t grey = static_cast<uint8_t>((r + g + b) / 3);
+  if (x0 >= x1) return;
+  const uint32_t solid = b | g << 8 | r << 16;  // T 0
   for (int64_t row = y0; row < y1; ++row) {
-    for (int64_t col = x0; col < x1; ++col) {
-      if (t.bits == 8) {
-        t.origin[row * t.stride + col] = grey;
-      } else if (t.bits == 32) {
-        uint8_t* p = t.origin + row * t.stride + col * 4;
-        p[0] = b, p[1] = g, p[2] = r, p[3] = 0;
-      }
+    uint8_t* line = t.origin + row * t.stride;
+    if (t.bits == 8) {
+      std::memset(line + x0, grey, static_cast<size_t>(x1 - x0));
+    } else if (t.bits == 32) {
+      for (int64_t col = x0; col < x1; ++col) std::memcpy(line + col * 4, &solid, 4);
     }
   }
 }

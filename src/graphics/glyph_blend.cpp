@@ -1,14 +1,51 @@
 // The coverage blend of 4 x 4 oversampled glyphs into 32-bit pixels.
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/glyph_drawing.h"
 
 namespace vesqua::graphics {
+namespace {
+
+// floor(x / 255) for 0 <= x <= 255 x 255, in each 16-bit lane at once.
+inline uint64_t Div255Lanes(uint64_t x) {
+  constexpr uint64_t kOnes = 0x000100010001ull, kLow = 0x00FF00FF00FFull;
+  return ((x + kOnes + ((x >> 8) & kLow)) >> 8) & kLow;
+}
+
+// Blue, green and red in 16-bit lanes.
+inline uint64_t Lanes(uint32_t b, uint32_t g, uint32_t r) {
+  return uint64_t{b} | uint64_t{g} << 16 | uint64_t{r} << 32;
+}
+
+inline uint32_t Div255(uint32_t x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One pixel with coverage c (0..255, 0 leaving it alone); `color` is the
+// colour in lanes. Branch-free, since glyph coverage has no pattern a
+// branch predictor could learn.
+inline void BlendPixel(uint8_t* p, uint64_t color, uint32_t c, int mode) {
+  uint32_t old;
+  std::memcpy(&old, p, 4);
+  const uint32_t t = old >> 24;
+  const uint32_t k = mode ? c : std::min<uint32_t>(255, t + c);
+  const uint64_t v =
+      Div255Lanes(Lanes(old & 0xFF, old >> 8 & 0xFF, old >> 16 & 0xFF) * (255 - k) + color * k);
+  const uint32_t opacity = Div255((255 - c) * (255 - t) + c * 255);
+  const uint32_t blended = static_cast<uint32_t>(v & 0xFF) |
+                           static_cast<uint32_t>(v >> 8 & 0xFF00) |
+                           static_cast<uint32_t>(v >> 16 & 0xFF0000) | (255 - opacity) << 24;
+  const uint32_t out = c ? blended : old;
+  std::memcpy(p, &out, 4);
+}
+
+}  // namespace
 
 void BlendOversampledGlyph32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* glyph,
                              ptrdiff_t glyph_stride, int32_t columns, int32_t rows, uint32_t color,
                              int mode) {
-  const uint32_t channel[3] = {color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF};  // b, g, r
+  const uint64_t channel = Lanes(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
   for (int32_t row = 0; row < rows; ++row) {
     uint8_t* p = pixels + row * stride;
     const uint8_t* g = glyph + row * 4 * glyph_stride;
@@ -18,14 +55,37 @@ void BlendOversampledGlyph32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* g
         const uint8_t* s = g + sy * glyph_stride;
         c += s[0] + s[1] + s[2] + s[3];
       }
-      if (c == 0) continue;
-      c = std::min<uint32_t>(c, 255);  // samples other than 0 and 15 must not overflow
-      const uint32_t t = p[3];
-      const uint32_t k = mode ? c : std::min<uint32_t>(255, t + c);
-      for (int i = 0; i < 3; ++i)
-        p[i] = static_cast<uint8_t>((p[i] * (255 - k) + k * channel[i]) / 255);
-      const uint32_t opacity = ((255 - c) * (255 - t) + c * 255) / 255;
-      p[3] = static_cast<uint8_t>(255 - opacity);
+      // Samples other than 0 and 15 must not overflow the weights.
+      BlendPixel(p, channel, std::min<uint32_t>(c, 255), mode);
+    }
+  }
+}
+
+void BlendCoverage32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* coverage,
+                     ptrdiff_t coverage_stride, int32_t columns, int32_t rows, uint32_t color,
+                     int mode) {
+  const uint64_t channel = Lanes(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
+  for (int32_t row = 0; row < rows; ++row) {
+    uint8_t* p = pixels + row * stride;
+    const uint8_t* c = coverage + row * coverage_stride;
+    for (int32_t col = 0; col < columns; ++col, p += 4) {
+      BlendPixel(p, channel, c[col], mode);
+    }
+  }
+}
+
+void SumOversampledGlyph(const uint8_t* glyph, ptrdiff_t glyph_stride, int32_t columns,
+                         int32_t rows, uint8_t* coverage, ptrdiff_t coverage_stride) {
+  for (int32_t row = 0; row < rows; ++row) {
+    const uint8_t* g = glyph + row * 4 * glyph_stride;
+    uint8_t* out = coverage + row * coverage_stride;
+    for (int32_t col = 0; col < columns; ++col, g += 4) {
+      uint32_t c = 0;
+      for (int sy = 0; sy < 4; ++sy) {
+        const uint8_t* s = g + sy * glyph_stride;
+        c += s[0] + s[1] + s[2] + s[3];
+      }
+      out[col] = static_cast<uint8_t>(std::min<uint32_t>(c, 255));
     }
   }
 }

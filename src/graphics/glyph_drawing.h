@@ -38,4 +38,15 @@ void BlendOversampledGlyph32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* g
                              ptrdiff_t glyph_stride, int32_t columns, int32_t rows, uint32_t color,
                              int mode);
 
+// The 4 x 4 sums of an oversampled glyph (cut to 255), one byte per
+// destination pixel, for blending the same glyph many times.
+void SumOversampledGlyph(const uint8_t* glyph, ptrdiff_t glyph_stride, int32_t columns,
+                         int32_t rows, uint8_t* coverage, ptrdiff_t coverage_stride);
+
+// BlendOversampledGlyph32 with the sums already taken: the same pixels for
+// the coverage SumOversampledGlyph gives.
+void BlendCoverage32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* coverage,
+                     ptrdiff_t coverage_stride, int32_t columns, int32_t rows, uint32_t color,
+                     int mode);
+
 }  // namespace vesqua::graphics

@@ -177,6 +177,9 @@ std::unique_ptr<Font> CreateFont(const LogFont& description, std::string* error 
 // the misses of the glyph cache, for tests and benchmarks.
 uint64_t GlyphRenders();
 
+// Empties every glyph cache (faces stay loaded), for measuring cold drawing.
+void ClearGlyphCaches();
+
 // Moves the pixels of `scroll` (the whole picture when null) by (dx, dy),
 // writing only inside `clip` (the whole picture when null) and the picture,
 // whole pixels (all of their bytes) at a time. What the move uncovers keeps

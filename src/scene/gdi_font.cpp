@@ -95,17 +95,19 @@ void GdiFont::DrawChar(graphics::FontDrawState* state, int32_t x, int32_t y, uin
     state->dc->SetTextColor(color);
     state->dc->TextOut(x, y, bytes);
   } else if (target->BitCount() == 32) {
-    if (scratch_code_ != code) {
-      std::memset(scratch_->Bits(), 0,
-                  static_cast<size_t>(std::abs(scratch_->Stride())) * std::abs(scratch_->Height()));
-      state->dc->TextOut(0, 0, bytes);
-      scratch_code_ = code;
+    if (scratch_code_ != code) RenderScratch(state->dc, code, bytes);
+    // Only the inked part of the cell is blended: pixels without coverage
+    // stay as they are anyway.
+    const int64_t bl = std::max(left, x + int64_t{ink_.left});
+    const int64_t bt = std::max(top, y + int64_t{ink_.top});
+    const int64_t br = std::min(right, x + int64_t{ink_.right});
+    const int64_t bb = std::min(bottom, y + int64_t{ink_.bottom});
+    if (bl < br && bt < bb) {
+      graphics::BlendCoverage32(
+          target->PixelAt(static_cast<int32_t>(bl), static_cast<int32_t>(bt)), target->Stride(),
+          &coverage_[static_cast<size_t>(bt - y) * n + (bl - x)], n, static_cast<int32_t>(br - bl),
+          static_cast<int32_t>(bb - bt), color, state->mode - 1);
     }
-    const auto sx = static_cast<int32_t>((left - x) * 4), sy = static_cast<int32_t>((top - y) * 4);
-    graphics::BlendOversampledGlyph32(
-        target->PixelAt(static_cast<int32_t>(left), static_cast<int32_t>(top)), target->Stride(),
-        scratch_->PixelAt(sx, sy), scratch_->Stride(), static_cast<int32_t>(right - left),
-        static_cast<int32_t>(bottom - top), color, state->mode - 1);
   } else {
     return;
   }
@@ -113,6 +115,27 @@ void GdiFont::DrawChar(graphics::FontDrawState* state, int32_t x, int32_t y, uin
     *out = {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
             static_cast<int32_t>(bottom)};
   }
+}
+
+void GdiFont::RenderScratch(graphics::DeviceContext* dc, uint32_t code, std::string_view bytes) {
+  const int32_t n = description_.height;
+  std::memset(scratch_->Bits(), 0,
+              static_cast<size_t>(std::abs(scratch_->Stride())) * std::abs(scratch_->Height()));
+  dc->TextOut(0, 0, bytes);
+  // The 4 x 4 sums are taken once per character, however many times (bold,
+  // shadow, outline) it is blended.
+  coverage_.resize(static_cast<size_t>(n) * n);
+  graphics::SumOversampledGlyph(scratch_->PixelAt(0, 0), scratch_->Stride(), n, n, coverage_.data(),
+                                n);
+  ink_ = {n, n, 0, 0};
+  for (int32_t row = 0; row < n; ++row) {
+    for (int32_t col = 0; col < n; ++col) {
+      if (!coverage_[static_cast<size_t>(row) * n + col]) continue;
+      ink_ = {std::min(ink_.left, col), std::min(ink_.top, row), std::max(ink_.right, col + 1),
+              std::max(ink_.bottom, row + 1)};
+    }
+  }
+  scratch_code_ = code;
 }
 
 void GdiFont::End(graphics::FontDrawState* state) {

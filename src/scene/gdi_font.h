@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "base/rect.h"
 #include "base/ref_object.h"
@@ -53,6 +55,8 @@ class GdiFont : public base::RefObject, public graphics::GlyphFont {
  private:
   ~GdiFont() override;
   void DropScratch();
+  // Draws `code` into the scratch and takes its sums.
+  void RenderScratch(graphics::DeviceContext* dc, uint32_t code, std::string_view bytes);
 
   platform::LogFont description_;
   std::unique_ptr<graphics::DibImage> scratch_;  // its context is held while it exists
@@ -62,6 +66,8 @@ class GdiFont : public base::RefObject, public graphics::GlyphFont {
   // same samples), or kNoCode.
   static constexpr uint32_t kNoCode = 0xFFFFFFFFu;
   uint32_t scratch_code_ = kNoCode;
+  std::vector<uint8_t> coverage_;  // its 4 x 4 sums, n x n
+  base::Rect ink_;                 // where the sums are not 0
 };
 
 }  // namespace vesqua::scene

@@ -20,6 +20,64 @@ inline uint8_t Combine(uint8_t a, uint8_t b) {
   return static_cast<uint8_t>(255 - (255 - a) * (255 - b) / 255);
 }
 
+// The combined coverage of every pass over the union of its positions.
+void BuildStamp(const GlyphImage& glyph, const GlyphStamp& stamp, StampImage* s) {
+  if (glyph.width <= 0 || glyph.height <= 0 || stamp.count <= 0) {
+    s->row_start.assign(1, 0);
+    return;
+  }
+  int min_dx = GlyphStamp::kMaxDx, max_dx = GlyphStamp::kMinDx;
+  int min_dy = GlyphStamp::kMaxDy, max_dy = GlyphStamp::kMinDy;
+  auto each_offset = [&stamp](int p, auto&& f) {
+    for (int dy = GlyphStamp::kMinDy; dy <= GlyphStamp::kMaxDy; ++dy) {
+      for (int dx = GlyphStamp::kMinDx; dx <= GlyphStamp::kMaxDx; ++dx) {
+        if (stamp.passes[p].offsets & GlyphStamp::Offset(dx, dy)) f(dx, dy);
+      }
+    }
+  };
+  for (int p = 0; p < stamp.count; ++p) {
+    each_offset(p, [&](int dx, int dy) {
+      min_dx = std::min(min_dx, dx), max_dx = std::max(max_dx, dx);
+      min_dy = std::min(min_dy, dy), max_dy = std::max(max_dy, dy);
+    });
+  }
+  s->left = glyph.left + min_dx;
+  s->top = glyph.top + min_dy;
+  s->width = glyph.width + max_dx - min_dx;
+  s->height = glyph.height + max_dy - min_dy;
+  const int passes = stamp.count;
+  std::vector<uint8_t> masks(static_cast<size_t>(s->width) * s->height * passes, 0);
+  for (int p = 0; p < passes; ++p) {
+    each_offset(p, [&](int dx, int dy) {
+      for (int32_t gy = 0; gy < glyph.height; ++gy) {
+        const uint8_t* in = &glyph.coverage[static_cast<size_t>(gy) * glyph.width];
+        const size_t row = static_cast<size_t>(gy + dy - min_dy) * s->width;
+        uint8_t* out = &masks[(row + (dx - min_dx)) * passes + p];
+        for (int32_t gx = 0; gx < glyph.width; ++gx, out += passes) {
+          if (in[gx]) *out = Combine(*out, in[gx]);
+        }
+      }
+    });
+  }
+  s->row_start.reserve(s->height + 1);
+  for (int32_t y = 0; y < s->height; ++y) {
+    s->row_start.push_back(static_cast<uint32_t>(s->items.size()));
+    for (int32_t x = 0; x < s->width; ++x) {
+      const uint8_t* m = &masks[(static_cast<size_t>(y) * s->width + x) * passes];
+      // A pass at full coverage replaces colour and T outright: what the
+      // passes before it did there no longer shows.
+      int first = 0;
+      for (int p = 0; p < passes; ++p) {
+        if (m[p] == 255) first = p;
+      }
+      for (int p = first; p < passes; ++p) {
+        if (m[p]) s->items.push_back({static_cast<int16_t>(x), static_cast<uint8_t>(p), m[p]});
+      }
+    }
+  }
+  s->row_start.push_back(static_cast<uint32_t>(s->items.size()));
+}
+
 }  // namespace
 
 struct FontLibrary::Handle {
@@ -123,53 +181,7 @@ const StampImage& SizedFace::Stamp(uint32_t code, GlyphKind kind, const GlyphSta
 
   const GlyphImage& glyph = Glyph(code, kind);
   auto image = std::make_unique<StampImage>();
-  StampImage& s = *image;
-  s.passes = stamp.count;
-  if (glyph.width > 0 && glyph.height > 0 && stamp.count > 0) {
-    int min_dx = GlyphStamp::kMaxDx, max_dx = GlyphStamp::kMinDx;
-    int min_dy = GlyphStamp::kMaxDy, max_dy = GlyphStamp::kMinDy;
-    for (int p = 0; p < stamp.count; ++p) {
-      for (int dy = GlyphStamp::kMinDy; dy <= GlyphStamp::kMaxDy; ++dy) {
-        for (int dx = GlyphStamp::kMinDx; dx <= GlyphStamp::kMaxDx; ++dx) {
-          if (!(stamp.passes[p].offsets & GlyphStamp::Offset(dx, dy))) continue;
-          min_dx = std::min(min_dx, dx), max_dx = std::max(max_dx, dx);
-          min_dy = std::min(min_dy, dy), max_dy = std::max(max_dy, dy);
-        }
-      }
-    }
-    s.left = glyph.left + min_dx;
-    s.top = glyph.top + min_dy;
-    s.width = glyph.width + max_dx - min_dx;
-    s.height = glyph.height + max_dy - min_dy;
-    s.masks.assign(static_cast<size_t>(s.width) * s.height * s.passes, 0);
-    for (int p = 0; p < stamp.count; ++p) {
-      for (int dy = GlyphStamp::kMinDy; dy <= GlyphStamp::kMaxDy; ++dy) {
-        for (int dx = GlyphStamp::kMinDx; dx <= GlyphStamp::kMaxDx; ++dx) {
-          if (!(stamp.passes[p].offsets & GlyphStamp::Offset(dx, dy))) continue;
-          for (int32_t gy = 0; gy < glyph.height; ++gy) {
-            const uint8_t* in = &glyph.coverage[static_cast<size_t>(gy) * glyph.width];
-            const size_t row = static_cast<size_t>(gy + dy - min_dy) * s.width;
-            uint8_t* out = &s.masks[(row + (dx - min_dx)) * s.passes + p];
-            for (int32_t gx = 0; gx < glyph.width; ++gx, out += s.passes) {
-              if (in[gx]) *out = Combine(*out, in[gx]);
-            }
-          }
-        }
-      }
-    }
-  }
-  s.span_begin.assign(s.height, s.width);
-  s.span_end.assign(s.height, 0);
-  for (int32_t y = 0; y < s.height; ++y) {
-    const uint8_t* row = &s.masks[static_cast<size_t>(y) * s.width * s.passes];
-    for (int32_t x = 0; x < s.width; ++x) {
-      bool inked = false;
-      for (int p = 0; p < s.passes; ++p) inked |= row[x * s.passes + p] != 0;
-      if (!inked) continue;
-      s.span_begin[y] = std::min(s.span_begin[y], x);
-      s.span_end[y] = x + 1;
-    }
-  }
+  BuildStamp(glyph, stamp, image.get());
   return *stamps_.emplace(key, std::move(image)).first->second;
 }
 
@@ -189,6 +201,10 @@ std::shared_ptr<FontLibrary> FontLibrary::Current(std::string* error) {
   std::shared_ptr<FontLibrary>& fonts = Context().fonts;
   if (!fonts) fonts = Create(error);
   return fonts;
+}
+
+void FontLibrary::ClearCaches() {
+  for (auto& [key, sized] : sizes_) sized->ClearCache();
 }
 
 uint64_t FontLibrary::Renders() const {

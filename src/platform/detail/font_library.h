@@ -37,16 +37,21 @@ struct GlyphImage {
   std::vector<uint8_t> coverage;  // width x height
 };
 
-// The passes of a stamp combined over one box: for every pixel one
-// coverage per pass (interleaved), and each row's inked span.
+// The passes of a stamp combined over one box, as the list of what to do
+// per pixel: each inked pixel has one item per pass that still shows in it
+// (a pass that a later one covers fully is dropped there), in pass order.
 struct StampImage {
+  struct Item {
+    int16_t x;         // column in the box
+    uint8_t pass;      // index into the stamp's passes
+    uint8_t coverage;  // 1..255
+  };
   int32_t left = 0;  // box, relative to the drawing point
   int32_t top = 0;
   int32_t width = 0;
   int32_t height = 0;
-  int passes = 0;
-  std::vector<uint8_t> masks;                 // width x height x passes
-  std::vector<int32_t> span_begin, span_end;  // per row; begin >= end for an empty row
+  std::vector<Item> items;          // row by row, left to right
+  std::vector<uint32_t> row_start;  // height + 1 offsets into items
 };
 
 class LoadedFace;
@@ -67,6 +72,10 @@ class SizedFace {
 
   const GlyphImage& Glyph(uint32_t code, GlyphKind kind);
   const StampImage& Stamp(uint32_t code, GlyphKind kind, const GlyphStamp& stamp);
+  void ClearCache() {
+    glyphs_.clear();
+    stamps_.clear();
+  }
 
  private:
   struct StampKey {
@@ -113,6 +122,8 @@ class FontLibrary {
 
   // Glyphs rendered by FreeType since the library was made.
   uint64_t Renders() const;
+  // Empties the glyph cache of every face and size.
+  void ClearCaches();
 
  private:
   struct Lookup {

@@ -16,8 +16,7 @@ bool IsGreyQuality(uint8_t quality) {
   return quality == 2 || (quality >= 4 && quality <= 6);
 }
 
-// The part of the stamp's box that lies inside the picture, in box
-// coordinates, or false when none does.
+// The rows and columns of the stamp's box that lie inside the picture.
 struct Clip {
   int32_t x0, y0, x1, y1;  // box columns x0..x1-1 and rows y0..y1-1
 };
@@ -30,52 +29,44 @@ bool ClipStamp(const StampImage& s, const PixelTarget& t, int32_t x, int32_t y, 
   return clip->x0 < clip->x1 && clip->y0 < clip->y1;
 }
 
-inline void Blend32(uint8_t* p, uint32_t color, uint32_t c) {
-  const uint32_t b = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, r = color & 0xFF;
+// The colour of a pass as the four bytes it writes at full coverage.
+uint32_t Solid(uint32_t color) {
+  return (color >> 16 & 0xFF) | (color & 0xFF00) | (color & 0xFF) << 16;  // blue, green, red, T 0
+}
+
+inline void Blend32(uint8_t* p, uint32_t solid, uint32_t c) {
   if (c == 255) {
-    p[0] = static_cast<uint8_t>(b), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(r);
-  } else {
-    const uint32_t k = 255 - c;
-    p[0] = static_cast<uint8_t>((c * b + k * p[0]) / 255);
-    p[1] = static_cast<uint8_t>((c * g + k * p[1]) / 255);
-    p[2] = static_cast<uint8_t>((c * r + k * p[2]) / 255);
+    std::memcpy(p, &solid, 4);
+    return;
   }
+  const uint32_t k = 255 - c;
+  p[0] = static_cast<uint8_t>((c * (solid & 0xFF) + k * p[0]) / 255);
+  p[1] = static_cast<uint8_t>((c * (solid >> 8 & 0xFF) + k * p[1]) / 255);
+  p[2] = static_cast<uint8_t>((c * (solid >> 16 & 0xFF) + k * p[2]) / 255);
   p[3] = 0;
 }
 
-void Draw32(const StampImage& s, const GlyphStamp& stamp, const PixelTarget& t, int32_t x,
-            int32_t y, const Clip& clip) {
-  for (int32_t row = clip.y0; row < clip.y1; ++row) {
-    const int32_t begin = std::max(clip.x0, s.span_begin[row]);
-    const int32_t end = std::min(clip.x1, s.span_end[row]);
-    if (begin >= end) continue;
-    uint8_t* p =
-        t.origin + (int64_t{y} + s.top + row) * t.stride + (int64_t{x} + s.left + begin) * 4;
-    const uint8_t* m = &s.masks[(static_cast<size_t>(row) * s.width + begin) * s.passes];
-    for (int32_t col = begin; col < end; ++col, p += 4, m += s.passes) {
-      for (int pass = 0; pass < s.passes; ++pass) {
-        if (m[pass]) Blend32(p, stamp.passes[pass].color, m[pass]);
-      }
-    }
-  }
+inline void Put8(uint8_t* p, uint32_t index, uint32_t /*coverage*/) {
+  *p = static_cast<uint8_t>(index);
 }
 
-void Draw8(const StampImage& s, const GlyphStamp& stamp, const PixelTarget& t, int32_t x, int32_t y,
-           const Clip& clip) {
-  uint8_t index[GlyphStamp::kMaxPasses];
-  for (int pass = 0; pass < s.passes; ++pass) {
-    const uint32_t c = stamp.passes[pass].color;
-    index[pass] = static_cast<uint8_t>(((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF)) / 3);
-  }
+// Runs `put` over the stamp's items inside the clip; `values` holds one
+// value per pass (the solid colour, or the 8-bit index).
+template <int kBytes, typename Put>
+void DrawItems(const StampImage& s, const uint32_t* values, const PixelTarget& t, int32_t x,
+               int32_t y, const Clip& clip, Put put) {
+  const bool whole_rows = clip.x0 == 0 && clip.x1 == s.width;
   for (int32_t row = clip.y0; row < clip.y1; ++row) {
-    const int32_t begin = std::max(clip.x0, s.span_begin[row]);
-    const int32_t end = std::min(clip.x1, s.span_end[row]);
-    if (begin >= end) continue;
-    uint8_t* p = t.origin + (int64_t{y} + s.top + row) * t.stride + (int64_t{x} + s.left + begin);
-    const uint8_t* m = &s.masks[(static_cast<size_t>(row) * s.width + begin) * s.passes];
-    for (int32_t col = begin; col < end; ++col, ++p, m += s.passes) {
-      for (int pass = 0; pass < s.passes; ++pass) {
-        if (m[pass]) *p = index[pass];
+    uint8_t* line =
+        t.origin + (int64_t{y} + s.top + row) * t.stride + (int64_t{x} + s.left) * kBytes;
+    const StampImage::Item* it = s.items.data() + s.row_start[row];
+    const StampImage::Item* end = s.items.data() + s.row_start[row + 1];
+    if (whole_rows) {
+      for (; it != end; ++it) put(line + it->x * kBytes, values[it->pass], it->coverage);
+    } else {
+      for (; it != end; ++it) {
+        if (it->x >= clip.x0 && it->x < clip.x1)
+          put(line + it->x * kBytes, values[it->pass], it->coverage);
       }
     }
   }
@@ -107,10 +98,16 @@ void FreeTypeFont::DrawStamp(const PixelTarget& target, int32_t x, int32_t y, ui
   const StampImage& s = face_->Stamp(code, kind, stamp);
   Clip clip;
   if (!ClipStamp(s, target, x, y, &clip)) return;
+  uint32_t values[GlyphStamp::kMaxPasses] = {};
+  for (int p = 0; p < stamp.count; ++p) {
+    const uint32_t c = stamp.passes[p].color;
+    values[p] =
+        target.bits == 32 ? Solid(c) : ((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF)) / 3;
+  }
   if (target.bits == 32) {
-    Draw32(s, stamp, target, x, y, clip);
+    DrawItems<4>(s, values, target, x, y, clip, Blend32);
   } else {
-    Draw8(s, stamp, target, x, y, clip);
+    DrawItems<1>(s, values, target, x, y, clip, Put8);
   }
 }
 
@@ -159,6 +156,10 @@ std::unique_ptr<Font> CreateFont(const LogFont& description, std::string* error)
 uint64_t GlyphRenders() {
   const std::shared_ptr<detail::FontLibrary>& library = Context().fonts;
   return library ? library->Renders() : 0;
+}
+
+void ClearGlyphCaches() {
+  if (const std::shared_ptr<detail::FontLibrary>& library = Context().fonts) library->ClearCaches();
 }
 
 }  // namespace vesqua::platform
