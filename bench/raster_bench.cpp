@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_start.h"
 #include "graphics/raster/blit_table.h"
 #include "graphics/raster/cpu_flags.h"
 
@@ -159,16 +160,8 @@ void Register(const std::string& name, Args&&... args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions run interleaved in random order, so that a busy moment of the
-  // machine does not fall on one case alone.
-  // (Given first, so that a flag on the command line still wins.)
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  if (!vesqua::bench::StartInterleaved(argc, argv)) return 1;
   Frames frames;
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   const bool mmx = IsMmxSupported();
   for (const Case& c : kCases) {
     Register(std::string("plain/") + c.name, RunForm, &frames, &Blit32Table, c);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_start.h"
 #include "graphics/raster/blit_table.h"
 #include "graphics/raster/cpu_flags.h"
 #include "scene/draw_context.h"
@@ -248,12 +249,7 @@ void Register(const std::string& name, Args&&... args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!vesqua::bench::StartInterleaved(argc, argv)) return 1;
   Pictures pics;
   const bool two_pixel = graphics::GetCpuFlags().use_mmx;
   Surface32* full = pics.full[0].get();

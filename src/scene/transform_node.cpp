@@ -115,28 +115,31 @@ Point TransformNode::ScreenPosition() {
   return m.TransformPoint(position_);
 }
 
+namespace {
+
+template <class T>
+void Set3(T* v, T x, T y, T z) {
+  v[0] = x;
+  v[1] = y;
+  v[2] = z;
+}
+
+}  // namespace
+
 void TransformNode::SetOrigin(float x, float y, float z) {
-  origin_[0] = x;
-  origin_[1] = y;
-  origin_[2] = z;
+  Set3(origin_, x, y, z);
 }
 
 void TransformNode::SetScale(float x, float y, float z) {
-  scale_[0] = x;
-  scale_[1] = y;
-  scale_[2] = z;
+  Set3(scale_, x, y, z);
 }
 
 void TransformNode::SetRotationA(int32_t x, int32_t y, int32_t z) {
-  rotation_a_[0] = x;
-  rotation_a_[1] = y;
-  rotation_a_[2] = z;
+  Set3(rotation_a_, x, y, z);
 }
 
 void TransformNode::SetRotationB(int32_t x, int32_t y, int32_t z) {
-  rotation_b_[0] = x;
-  rotation_b_[1] = y;
-  rotation_b_[2] = z;
+  Set3(rotation_b_, x, y, z);
 }
 
 }  // namespace vesqua::scene

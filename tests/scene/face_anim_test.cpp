@@ -38,19 +38,8 @@ std::string Def(const std::vector<std::vector<int>>& tex, const std::vector<std:
 
 const std::vector<std::vector<int>> kTextures = {{0, 0, 16, 8}, {16, 0, 16, 8}, {32, 0, 16, 8}};
 
-class FaceAnimTest : public test::SceneTest {
+class FaceAnimTest : public test::LayerTest {
  protected:
-  void SetUp() override {
-    test::SceneTest::SetUp();
-    screen = std::make_unique<test::Screen>(320, 240);
-    layer = new Layer;
-    screen->root()->AddChild(layer);
-    parts = test::MakePattern(64, 32, 3);
-  }
-  void TearDown() override {
-    screen.reset();
-    test::SceneTest::TearDown();
-  }
   FaceAnim* Make(const std::string& text) {
     base::DefParse def;
     def.Parse(text.c_str());
@@ -66,9 +55,7 @@ class FaceAnimTest : public test::SceneTest {
     }
     return -1;
   }
-  std::unique_ptr<test::Screen> screen;
-  Layer* layer = nullptr;
-  base::Ref<graphics::Surface32> parts;
+  base::Ref<graphics::Surface32> parts = test::MakePattern(64, 32, 3);
 };
 
 TEST_F(FaceAnimTest, EyeSequenceWithTheRandomPauses) {

@@ -17,21 +17,7 @@ namespace {
 
 using base::Rect;
 
-class PictureNodeTest : public test::SceneTest {
- protected:
-  void SetUp() override {
-    test::SceneTest::SetUp();
-    screen = std::make_unique<test::Screen>(640, 480);
-    layer = new Layer;
-    screen->root()->AddChild(layer);
-  }
-  void TearDown() override {
-    screen.reset();
-    test::SceneTest::TearDown();
-  }
-  std::unique_ptr<test::Screen> screen;
-  Layer* layer = nullptr;
-};
+using PictureNodeTest = test::LayerTest;
 
 TEST_F(PictureNodeTest, BoundsFromPositionHotSpotAndDisplaySize) {
   base::Ref<graphics::Surface32> s = test::MakeSurface(64, 32, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "graphics/surface32.h"
 #include "scene/draw_context.h"
 #include "scene/group_node.h"
+#include "scene/layer.h"
 #include "scene/scene_context.h"
 #include "scene/screen_root.h"
 #include "scene/strip_target.h"
@@ -110,6 +112,23 @@ class Screen {
   SurfaceStripTarget shadow_target_;
   StripRecorder recorder_;
   DrawContext ctx_;
+};
+
+// A 640 x 480 screen with one layer under its screen root, for each test.
+class LayerTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    screen = std::make_unique<Screen>(640, 480);
+    layer = new Layer;
+    screen->root()->AddChild(layer);
+  }
+  void TearDown() override {
+    screen.reset();
+    SceneTest::TearDown();
+  }
+  std::unique_ptr<Screen> screen;
+  Layer* layer = nullptr;
 };
 
 // Compares two surfaces of one size pixel by pixel: each colour channel of
