@@ -1,10 +1,11 @@
 // Message boxes through the process-wide sink; the default sink reports to
-// the debug output until the game window can draw real boxes.
+// the debug output.
 #include "platform/message_box.h"
 
 #include <algorithm>
 #include <atomic>
 
+#include "platform/box_hooks.h"
 #include "platform/debug_out.h"
 
 namespace vesqua::platform {
@@ -13,8 +14,8 @@ namespace {
 // The one process-wide sink pointer; null means the default sink.
 std::atomic<MessageBoxSink*> g_sink{nullptr};
 
-// No window to draw in yet: say what the box would show and take its
-// default button.
+}  // namespace
+
 MessageBoxAnswer ShowOnDebugOutput(const MessageBoxRequest& request) {
   std::string line = "[message box] ";
   line += request.caption;
@@ -22,10 +23,12 @@ MessageBoxAnswer ShowOnDebugOutput(const MessageBoxRequest& request) {
   line += request.text;
   if (line.back() != '\n') line += '\n';
   DebugOut(line);
-  return DefaultAnswer(request);
+  BoxHooks& hooks = Hooks();
+  const MessageBoxAnswer answer =
+      hooks.Scripted() ? hooks.AnswerBox(request) : DefaultAnswer(request);
+  hooks.Log(request.caption, request.text, AnswerWord(answer));
+  return answer;
 }
-
-}  // namespace
 
 std::vector<MessageBoxAnswer> MessageBoxButtonAnswers(MessageBoxButtons buttons) {
   switch (buttons) {
@@ -34,6 +37,7 @@ std::vector<MessageBoxAnswer> MessageBoxButtonAnswers(MessageBoxButtons buttons)
     case MessageBoxButtons::kYesNo: return {kAnswerYes, kAnswerNo};
     case MessageBoxButtons::kYesNoCancel: return {kAnswerYes, kAnswerNo, kAnswerCancel};
     case MessageBoxButtons::kRetryCancel: return {kAnswerRetry, kAnswerCancel};
+    case MessageBoxButtons::kAbortRetryIgnore: return {kAnswerAbort, kAnswerRetry, kAnswerIgnore};
   }
   return {kAnswerOk};
 }

@@ -1,9 +1,10 @@
 // Message boxes: a CP932 text with a caption and buttons, answered by the
 // button the player pressed. The boxes go to one process-wide sink.
 //
-// Until the game window exists there is no box on screen: the default sink
-// writes the caption and the text to the debug output and answers the
-// default button. Tests install a ScriptedMessageBoxSink.
+// The default sink draws nothing: it writes the caption and the text to the
+// debug output and answers the default button (or the scripted answer of
+// the box hooks, which also log it). The program installs the on-screen
+// sink (screen_message_box.h); tests install a ScriptedMessageBoxSink.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ enum class MessageBoxButtons {
   kYesNo,
   kYesNoCancel,
   kRetryCancel,
+  kAbortRetryIgnore,
 };
 
 enum class MessageBoxIcon { kNone, kError, kWarning, kInformation, kQuestion };
@@ -32,7 +34,9 @@ enum class MessageBoxIcon { kNone, kError, kWarning, kInformation, kQuestion };
 enum MessageBoxAnswer : int {
   kAnswerOk = 1,
   kAnswerCancel = 2,
+  kAnswerAbort = 3,
   kAnswerRetry = 4,
+  kAnswerIgnore = 5,
   kAnswerYes = 6,
   kAnswerNo = 7,
 };
@@ -66,6 +70,11 @@ class MessageBoxSink {
 MessageBoxAnswer MessageBox(std::string_view text, std::string_view caption,
                             MessageBoxButtons buttons = MessageBoxButtons::kOk,
                             MessageBoxIcon icon = MessageBoxIcon::kNone, size_t default_button = 0);
+
+// The default sink's way: writes the box to the debug output, answers it
+// from the box hooks when they are scripted (else its default button) and
+// logs it.
+MessageBoxAnswer ShowOnDebugOutput(const MessageBoxRequest& request);
 
 // Installs a sink (null restores the default) and answers the previous one
 // (null for the default). The caller keeps ownership; the sink must outlive

@@ -1,0 +1,288 @@
+// The SDL game window under SDL's dummy video driver: the presented frame
+// against the canvas, the dirty upload, events, the menu bar, full screen,
+// message boxes and dialogs drawn and answered.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/box_hooks.h"
+#include "platform/detail/window_test_hooks.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/screen_message_box.h"
+#include "platform/window.h"
+#include "test_support.h"
+
+namespace vesqua::platform {
+namespace {
+
+using detail::ObserveFrames;
+using detail::PushHostEvent;
+
+struct Frame {
+  std::vector<uint8_t> bgrx;
+  int w = 0;
+  int h = 0;
+  const uint8_t* At(int x, int y) const { return &bgrx[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Hooks().Configure(nullptr, nullptr);
+  }
+  void TearDown() override {
+    Hooks().Configure(nullptr, nullptr);
+    SetMessageBoxSink(nullptr);
+  }
+
+  std::unique_ptr<Window> Make(int32_t w, int32_t h, Menu* menu = nullptr) {
+    WindowParams params;
+    params.title = "表示テスト";
+    params.width = w;
+    params.height = h;
+    params.menu = menu;
+    std::unique_ptr<Window> window;
+    EXPECT_EQ(CreateWindow("sdl", params, &window), kDisplayOk);
+    if (window) {
+      ObserveFrames(*window, [this](const std::vector<uint8_t>& bgrx, int fw, int fh) {
+        last_.bgrx = bgrx;
+        last_.w = fw;
+        last_.h = fh;
+        ++frames_;
+      });
+    }
+    return window;
+  }
+
+  // Every event the window has queued, in order.
+  static std::vector<WindowEvent> Drain(Window& window) {
+    std::vector<WindowEvent> events;
+    WindowEvent e;
+    while (window.Events().Poll(&e)) events.push_back(e);
+    return events;
+  }
+
+  Frame last_;
+  int frames_ = 0;
+};
+
+// A pattern with a random fourth byte, which the screen must ignore.
+std::vector<uint8_t> Pattern(int w, int h, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+  for (auto& b : p) b = static_cast<uint8_t>(random());
+  return p;
+}
+
+void ExpectFrameShowsCanvas(const Frame& frame, const WindowCanvas& canvas, int top) {
+  ASSERT_GE(frame.h, top + canvas.Height());
+  int mismatches = 0;
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const uint8_t* shown = frame.At(x, y + top);
+      const uint8_t* want = canvas.PixelAt(x, y);
+      if (shown[0] != want[0] || shown[1] != want[1] || shown[2] != want[2]) ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(SdlWindowTest, PresentedFrameEqualsTheCanvasAndOnlyTheChangeIsUploaded) {
+  std::unique_ptr<Window> window = Make(160, 120);
+  ASSERT_TRUE(window);
+  WindowCanvas& canvas = window->Canvas();
+  // Strips of 8 rows, alternately stored top-down and bottom-up.
+  const std::vector<uint8_t> picture = Pattern(160, 120, 1);
+  for (int y = 0; y < 120; y += 8) {
+    const uint8_t* top = &picture[static_cast<size_t>(y) * 160 * 4];
+    if ((y / 8) % 2 == 0) {
+      canvas.CopyStrip(0, y, 160, 8, top, 160 * 4);
+    } else {
+      std::vector<uint8_t> flipped(160 * 4 * 8);
+      for (int r = 0; r < 8; ++r) {
+        std::copy_n(top + static_cast<size_t>(r) * 640, 640, &flipped[(7 - r) * 640]);
+      }
+      canvas.CopyStrip(0, y, 160, 8, &flipped[7 * 640], -640);
+    }
+  }
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      ASSERT_EQ(std::memcmp(canvas.PixelAt(x, y), &picture[(y * 160 + x) * 4], 4), 0);
+    }
+  }
+  canvas.Present();
+  ExpectFrameShowsCanvas(last_, canvas, 0);
+  EXPECT_EQ(window->Stats().last_upload, (IntRect{0, 0, 160, 120}));
+
+  const uint64_t before = window->Stats().uploaded_pixels;
+  const std::vector<uint8_t> patch = Pattern(10, 6, 2);
+  canvas.CopyStrip(5, 7, 10, 6, patch.data(), 40);
+  canvas.CopyStrip(100, 90, 10, 6, patch.data(), 40);
+  canvas.Present();
+  EXPECT_EQ(window->Stats().last_upload, (IntRect{5, 7, 110, 96}));
+  EXPECT_EQ(window->Stats().uploaded_pixels - before, 105u * 89u);
+  ExpectFrameShowsCanvas(last_, canvas, 0);
+  canvas.Present();  // nothing changed: nothing uploaded, the frame still shows
+  EXPECT_EQ(window->Stats().uploaded_pixels - before, 105u * 89u);
+  ExpectFrameShowsCanvas(last_, canvas, 0);
+}
+
+}  // namespace
+}  // namespace vesqua::platform
+
+namespace vesqua::platform {
+namespace {
+
+// Pixels of a frame region that are not the canvas background colour.
+int InkIn(const Frame& f, int x0, int y0, int x1, int y1) {
+  int ink = 0;
+  for (int y = std::max(0, y0); y < std::min(f.h, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(f.w, x1); ++x) {
+      const uint8_t* p = f.At(x, y);
+      ink += p[0] < 128 && p[1] < 128 && p[2] < 128;
+    }
+  }
+  return ink;
+}
+
+// Fills the canvas white so that dark glyph pixels stand out.
+void White(Window& window) {
+  window.Canvas().Fill({0, 0, window.Canvas().Width(), window.Canvas().Height()}, 0xFFFFFF);
+  window.Canvas().Present();
+}
+
+TEST_F(SdlWindowTest, AJapaneseBoxIsDrawnAnsweredFromTheListAndLogged) {
+  test::TempDir dir;
+  const std::string log = dir.Path("box.log");
+  Hooks().Configure("no,yes", log.c_str());
+  InstallScreenMessageBoxes();
+  std::unique_ptr<Window> window = Make(320, 240);
+  ASSERT_TRUE(window);
+  White(*window);
+
+  // The same box with two different texts: the glyphs differ where CP932
+  // characters are drawn (a missing font would draw the same fallback).
+  std::vector<Frame> shown;
+  ObserveFrames(*window, [&](const std::vector<uint8_t>& bgrx, int w, int h) {
+    shown.push_back({bgrx, w, h});
+  });
+  EXPECT_EQ(MessageBox("あいうえお", "確認", MessageBoxButtons::kYesNo), kAnswerNo);
+  ASSERT_GE(shown.size(), 3u);
+  const Frame first = shown[shown.size() - 2];  // the last with the box; then it closes
+  shown.clear();
+  EXPECT_EQ(MessageBox("かきくけこ", "確認", MessageBoxButtons::kYesNo), kAnswerYes);
+  ASSERT_GE(shown.size(), 3u);
+  const Frame second = shown[shown.size() - 2];
+  ASSERT_EQ(first.bgrx.size(), second.bgrx.size());
+  // The box sits in the middle; its text row differs between the two.
+  int differing = 0;
+  for (int y = 60; y < 180; ++y) {
+    for (int x = 40; x < 280; ++x)
+      differing += std::memcmp(first.At(x, y), second.At(x, y), 3) != 0;
+  }
+  EXPECT_GT(differing, 40);
+  EXPECT_GT(InkIn(first, 40, 60, 280, 180), 40);
+  // With the box gone the picture shows again.
+  ExpectFrameShowsCanvas(shown.back(), window->Canvas(), 0);
+
+  // The list is used up: the default button, still logged.
+  EXPECT_EQ(MessageBox("終了してもよろしいですか？", "終了", MessageBoxButtons::kYesNo,
+                       MessageBoxIcon::kQuestion, 1),
+            kAnswerNo);
+  EXPECT_EQ(test::ReadHostFile(log), test::U8(u8"確認\tあいうえお\tno\n確認\tかきくけこ\tyes\n"
+                                              u8"終了\t終了してもよろしいですか？\tno\n"));
+}
+
+TEST_F(SdlWindowTest, ABoxWithoutAGameWindowIsAnsweredInAWindowOfItsOwn) {
+  test::TempDir dir;
+  const std::string log = dir.Path("box.log");
+  Hooks().Configure("retry", log.c_str());
+  InstallScreenMessageBoxes();
+  EXPECT_EQ(MessageBox("データがありません。\r\n再試行しますか？", "エラー",
+                       MessageBoxButtons::kRetryCancel, MessageBoxIcon::kError),
+            kAnswerRetry);
+  EXPECT_EQ(test::ReadHostFile(log),
+            test::U8(u8"エラー\tデータがありません。\\n再試行しますか？\tretry\n"));
+}
+
+// A dialog with an edit field and OK / Cancel, ended by keys.
+struct InputDialog : DialogModel {
+  InputDialog() {
+    caption = "数値の入力";
+    width = 220;
+    height = 70;
+    DialogControl edit;
+    edit.id = 1026;
+    edit.kind = DialogControlKind::kEdit;
+    edit.rect = {10, 8, 210, 30};
+    edit.text = "50";
+    edit.digits_only = true;
+    controls.push_back(edit);
+    DialogControl ok;
+    ok.id = kDialogOk;
+    ok.kind = DialogControlKind::kButton;
+    ok.rect = {30, 40, 100, 64};
+    ok.text = "OK";
+    controls.push_back(ok);
+    DialogControl cancel = ok;
+    cancel.id = kDialogCancel;
+    cancel.rect = {120, 40, 190, 64};
+    cancel.text = "ｷｬﾝｾﾙ";
+    controls.push_back(cancel);
+  }
+  void OnOpen() override { opened = true; }
+  bool opened = false;
+};
+
+TEST_F(SdlWindowTest, AModalDialogEndsOnOkAndOnCancelFromPushedEvents) {
+  test::TempDir dir;
+  const std::string log = dir.Path("box.log");
+  Hooks().Configure(nullptr, log.c_str());
+  std::unique_ptr<Window> window = Make(320, 240);
+  ASSERT_TRUE(window);
+  constexpr int kReturn = 40, kEscape = 41;  // USB usage ids, as SDL numbers scancodes
+  struct Case {
+    int scancode;
+    int result;
+    const char* logged;
+  };
+  for (const Case& c : {Case{kReturn, 0, "ok"}, Case{kEscape, -1, "cancel"}}) {
+    InputDialog dialog;
+    ASSERT_TRUE(
+        PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyDown, 0, 0, c.scancode)));
+    ASSERT_TRUE(
+        PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyUp, 0, 0, c.scancode)));
+    EXPECT_EQ(window->Dialogs().RunModal(dialog), c.result);
+    EXPECT_TRUE(dialog.opened);
+    EXPECT_TRUE(Drain(*window).empty());  // the keys were the dialog's
+  }
+  // A close request during a dialog waits until the dialog is over.
+  InputDialog dialog;
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Of(WindowEventKind::kCloseRequest)));
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyDown, 0, 0, kEscape)));
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyUp, 0, 0, kEscape)));
+  EXPECT_EQ(window->Dialogs().RunModal(dialog), -1);
+  std::vector<WindowEvent> after = Drain(*window);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front().kind, WindowEventKind::kCloseRequest);
+  EXPECT_EQ(test::ReadHostFile(log), test::U8(u8"数値の入力\t\tok\n数値の入力\t\tcancel\n"
+                                              u8"数値の入力\t\tcancel\n"));
+}
+
+TEST_F(SdlWindowTest, AScriptedDialogTakesTheTextAndIsShownOnce) {
+  Hooks().Configure("text:123", nullptr);
+  std::unique_ptr<Window> window = Make(320, 240);
+  ASSERT_TRUE(window);
+  const int before = frames_;
+  InputDialog dialog;
+  EXPECT_EQ(window->Dialogs().RunModal(dialog), 0);
+  EXPECT_EQ(dialog.Find(1026)->text, "123");
+  EXPECT_GE(frames_ - before, 1);
+}
+
+}  // namespace
+}  // namespace vesqua::platform
