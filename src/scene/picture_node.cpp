@@ -100,8 +100,8 @@ uint32_t PictureNode::OnMessage(uint32_t code, intptr_t a, intptr_t b) {
 uint32_t PictureNode::HitTest(Point* point, uint32_t* hit) {
   if (!point) return 0;
   // The point is in the parent's coordinates, as the group passes it.
-  const int32_t left = detail::TruncateToInt32(X()) - area_.hot_x;
-  const int32_t top = detail::TruncateToInt32(Y()) - area_.hot_y;
+  const int64_t left = int64_t{detail::TruncateToInt32(X())} - area_.hot_x;
+  const int64_t top = int64_t{detail::TruncateToInt32(Y())} - area_.hot_y;
   const bool inside = point->x >= left && point->x < left + area_.width && point->y >= top &&
                       point->y < top + area_.height;
   if (!inside) return 0;

@@ -166,5 +166,39 @@ TEST_F(TransformTest, StackDeeperThanItsRoomStaysBalanced) {
   EXPECT_EQ(out.m[12], 1.0f);
 }
 
+TEST_F(TransformTest, HitTestThroughGroups) {
+  GroupNode root;
+  Layer* layer = new Layer;
+  root.AddChild(layer);
+  layer->SetPos(Point{100, 50});
+  base::Ref<graphics::Surface32> s = test::MakeSurface(20, 10, 0);
+  PictureNode* p = new PictureNode(s.get(), nullptr, 0);
+  p->SetPos(Point{5, 5});
+  layer->AddChild(p);
+  const struct {
+    Point at;
+    uint32_t hit;
+    Point after;  // a miss gives the point back; a hit leaves it in the hit group's frame
+  } cases[] = {{{105, 55}, 1, {5, 5}},
+               {{124, 64}, 1, {24, 14}},
+               {{125, 55}, 0, {125, 55}},
+               {{104, 55}, 0, {104, 55}}};
+  for (const auto& c : cases) {
+    Point pt = c.at;
+    uint32_t flag = 7;
+    EXPECT_EQ(root.OnMessage(kMsgHitTest, reinterpret_cast<intptr_t>(&pt),
+                             reinterpret_cast<intptr_t>(&flag)),
+              c.hit);
+    EXPECT_EQ(flag, c.hit);
+    EXPECT_EQ(pt, c.after) << c.at.x << ", " << c.at.y;
+  }
+  layer->Hide();
+  Point pt{110, 55};
+  uint32_t flag = 0;
+  EXPECT_EQ(root.OnMessage(kMsgHitTest, reinterpret_cast<intptr_t>(&pt),
+                           reinterpret_cast<intptr_t>(&flag)),
+            0u);
+}
+
 }  // namespace
 }  // namespace vesqua::scene
