@@ -1,4 +1,5 @@
-// Running scripts: statements per second through the run loop and the
+// Running scripts: an integer loop against the reference interpreter in
+// paired rounds, statements per second through the run loop and the
 // evaluator, and the cost of one turn of every script fiber.
 #include <benchmark/benchmark.h>
 
@@ -7,11 +8,66 @@
 #include "script/context.h"
 #include "script/fiber_table.h"
 #include "script/text_script.h"
+#include "script_lua_support.h"
 
 namespace {
 
 using vesqua::script::Context;
 using vesqua::script::TextScript;
+namespace bench = vesqua::bench;
+
+constexpr int kAdditions = 10000000;
+constexpr double kRunGoal = 1.5;
+
+// 10M additions on global variables, here and in the reference.
+constexpr const char* kIntLoop =
+    "%@S := 0 : %@I := 0\n"
+    "WHILE %@I < 10000000 {\n"
+    "  %@S += %@I\n"
+    "  %@I += 1\n"
+    "}\n";
+constexpr const char* kLuaIntLoop =
+    "S = 0 I = 0\n"
+    "while I < 10000000 do\n"
+    "  S = S + I\n"
+    "  I = I + 1\n"
+    "end\n";
+
+void BM_IntLoopAgainstLua(benchmark::State& state) {
+  TextScript script;
+  script.Compile(kIntLoop, "bench.txt");
+  // Depth 1: the outermost run's end would clear the globals.
+  script.SetDepth(1);
+  lua_State* lua = bench::NewLua();
+  std::vector<double> ours;
+  std::vector<double> reference;
+  for (auto _ : state) {
+    auto t0 = bench::Now();
+    script.Run(nullptr);
+    auto t1 = bench::Now();
+    bench::LoadLua(lua, kLuaIntLoop, "loop");
+    lua_call(lua, 0, 0);
+    auto t2 = bench::Now();
+    ours.push_back(t1 - t0);
+    reference.push_back(t2 - t1);
+    state.SetIterationTime(ours.back());
+  }
+  vesqua::script::VarEntry* sum = Context().globals.Find(vesqua::script::kVarInt, "@S");
+  lua_getglobal(lua, "S");
+  if (!sum || sum->value.integer != static_cast<int32_t>(lua_tointeger(lua, -1))) {
+    state.SkipWithError("the two loops disagree");
+  }
+  lua_close(lua);
+  double ours_s = bench::Median(ours);
+  double reference_s = bench::Median(reference);
+  state.counters["ours_ms"] = ours_s * 1000;
+  state.counters["lua_ms"] = reference_s * 1000;
+  state.counters["ratio"] = ours_s / reference_s;
+  state.counters["goal"] = kRunGoal;
+  state.SetItemsProcessed(state.iterations() * kAdditions);
+  Context().Reset();
+}
+BENCHMARK(BM_IntLoopAgainstLua)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // A loop of arithmetic, string, array and call statements; 10 records run
 // per turn of the loop.

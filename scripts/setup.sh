@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libimgui-dev libfreetype-dev libfontconfig-dev libmpg123-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev lua5.4 liblua5.4-dev
   # outside tools the tests compare against
   imagemagick sox lame vorbis-tools mpg123 libtiff-tools libjpeg-turbo-progs
   libxml2-utils espeak-ng xvfb python3

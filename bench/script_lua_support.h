@@ -1,0 +1,54 @@
+// What the script benchmarks share: the reference interpreter (lua5.4,
+// linked in), the median of paired rounds and the heap in use.
+#pragma once
+
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <lua.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vesqua::bench {
+
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Bytes of the heap in use (small blocks and mapped ones).
+inline size_t HeapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A monotonic clock in seconds (<chrono> does not build with the engine's
+// narrow character set).
+inline double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A reference state with the standard libraries; closed with lua_close.
+inline lua_State* NewLua() {
+  lua_State* lua = luaL_newstate();
+  if (!lua) throw std::runtime_error("no lua state");
+  luaL_openlibs(lua);
+  return lua;
+}
+
+// Loads (parses) a chunk without running it, as `luac -p` does; the
+// function stays on the stack.
+inline void LoadLua(lua_State* lua, const std::string& text, const char* name) {
+  if (luaL_loadbuffer(lua, text.data(), text.size(), name) != LUA_OK) {
+    throw std::runtime_error(lua_tostring(lua, -1));
+  }
+}
+
+}  // namespace vesqua::bench
