@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "script/detail/node_pool.h"
 #include "script/script_command.h"
 #include "script/script_error.h"
 #include "script/text_script.h"
@@ -34,9 +35,21 @@ int32_t WrapMod(int32_t a, int32_t b) {
   return a % b;
 }
 
-base::FixedPool& ExprNodePool() {
-  static base::FixedPool* pool = new base::FixedPool(sizeof(ExprNode), 4096);
+namespace {
+
+NodePool& ExprNodePool() {
+  static NodePool* pool = new NodePool(sizeof(ExprNode));
   return *pool;
+}
+
+}  // namespace
+
+void* ExprNode::operator new(size_t size) {
+  return NodePool::New(ExprNodePool(), size);
+}
+
+void ExprNode::operator delete(void* block, size_t size) {
+  NodePool::Delete(ExprNodePool(), block, size);
 }
 
 namespace {

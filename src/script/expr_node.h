@@ -2,10 +2,10 @@
 // runs, their type words and operator codes, and constant folding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "base/fixed_pool.h"
 #include "script/symbol.h"
 
 namespace vesqua::script {
@@ -71,11 +71,9 @@ int32_t WrapDiv(int32_t a, int32_t b);
 // Sign of the dividend; INT_MIN % -1 is 0.
 int32_t WrapMod(int32_t a, int32_t b);
 
-base::FixedPool& ExprNodePool();
-
 // Ownership: a node owns its children, its argument chain and its value
 // (text, name reference or command record).
-struct ExprNode : base::PoolAllocated<&ExprNodePool> {
+struct ExprNode {
   union Value {
     int32_t integer;         // integer constant or operator code
     char* text;              // owned (malloc'ed) text
@@ -89,6 +87,10 @@ struct ExprNode : base::PoolAllocated<&ExprNodePool> {
   ExprNode* next = nullptr;  // argument chain
   uint32_t type = kNodeInt;
   Value value{};
+
+  // Nodes come from a pool of their own.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   // The integer constant 0.
   ExprNode() = default;

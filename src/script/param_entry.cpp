@@ -3,11 +3,25 @@
 
 #include <cstring>
 
+#include "script/detail/node_pool.h"
+
 namespace vesqua::script {
 
-base::FixedPool& ParamEntryPool() {
-  static base::FixedPool* pool = new base::FixedPool(sizeof(ParamEntry), 4096);
+namespace {
+
+NodePool& ParamEntryPool() {
+  static NodePool* pool = new NodePool(sizeof(ParamEntry));
   return *pool;
+}
+
+}  // namespace
+
+void* ParamEntry::operator new(size_t size) {
+  return NodePool::New(ParamEntryPool(), size);
+}
+
+void ParamEntry::operator delete(void* block, size_t size) {
+  NodePool::Delete(ParamEntryPool(), block, size);
 }
 
 ParamEntry::ParamEntry(const char* param_name, ExprNode* value_tree) : value(value_tree) {

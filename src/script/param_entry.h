@@ -2,21 +2,24 @@
 // chained in the order written.
 #pragma once
 
-#include "base/fixed_pool.h"
+#include <cstddef>
+
 #include "script/expr_node.h"
 #include "script/symbol.h"
 
 namespace vesqua::script {
 
-base::FixedPool& ParamEntryPool();
-
 // Ownership: an entry owns its name reference and both trees; the list
 // owner frees the chain with FreeParamList.
-struct ParamEntry : base::PoolAllocated<&ParamEntryPool> {
+struct ParamEntry {
   ParamEntry* next = nullptr;
   SymbolRecord* name = nullptr;  // in the parameter-name table; null: unnamed
   ExprNode* value = nullptr;     // the value tree, or null (list form)
   ExprNode* list = nullptr;      // NAME=[a, b, ...]: the chain from a
+
+  // Entries come from a pool of their own.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   // Interns the name (upper-cased) when given; takes the value tree.
   ParamEntry(const char* param_name, ExprNode* value_tree);

@@ -203,7 +203,7 @@ ScriptCommand* Function(TextScript* s, int line, Node name, Params args, bool wi
 
 void Label(TextScript* s, int line, Node name) {
   std::string label = name->GetText();
-  if (s->FindLabelEntry(HashName(label), label)) {
+  if (s->HasLabel(label)) {
     ThrowScriptError(s, ScriptMessageText(kMsgLabelDefined), label.c_str());
   }
   Node variable(MakeLeafNode(s, kNodeStringVar, "@_LastLabel_", nullptr, nullptr));

@@ -8,6 +8,7 @@
 #include "base/utility.h"
 #include "script/command_table.h"
 #include "script/context.h"
+#include "script/detail/label_map.h"
 #include "script/detail/lexer.h"
 #include "script/detail/open_blocks.h"
 
@@ -15,7 +16,8 @@ int yyparse(vesqua::script::TextScript* script);
 
 namespace vesqua::script {
 
-TextScript::TextScript() : lexer_(new Lexer(this)), blocks_(new OpenBlocks) {}
+TextScript::TextScript()
+    : lexer_(new Lexer(this)), blocks_(new OpenBlocks), labels_(new LabelMap) {}
 
 TextScript::~TextScript() {
   // A roll-back point taken here has nowhere to return to any more.
@@ -66,23 +68,25 @@ void ThrowScriptError(TextScript* script, const char* format, ...) {
   throw ScriptError2(message, 0);
 }
 
-LabelEntry* TextScript::FindLabelEntry(uint32_t hash, std::string_view name) {
-  auto it = labels_.find(std::string(name));
-  return it != labels_.end() && it->second.key.hash == hash ? &it->second : nullptr;
+bool TextScript::HasLabel(std::string_view name) const {
+  bool found = false;
+  labels_->Find(name, &found);
+  return found;
 }
 
-ScriptCommand* TextScript::FindLabel(std::string_view name) {
-  LabelEntry* entry = FindLabelEntry(HashName(name), name);
-  return entry ? entry->target : nullptr;
+ScriptCommand* TextScript::FindLabel(std::string_view name) const {
+  bool found = false;
+  return labels_->Find(name, &found);
 }
 
 void TextScript::DefineLabel(std::string_view name, ScriptCommand* target) {
-  if (LabelEntry* entry = FindLabelEntry(HashName(name), name)) {
-    entry->target = target;
-    return;
-  }
-  LabelEntry entry{HashedName(std::string(name)), target};
-  labels_.emplace(entry.key.name, std::move(entry));
+  labels_->Define(name, target);
+  ++label_generation_;
+}
+
+void TextScript::ForEachLabel(
+    const std::function<void(std::string_view, ScriptCommand*)>& f) const {
+  labels_->ForEach(f);
 }
 
 void TextScript::AddPendingLabel(std::string_view name) {
@@ -135,7 +139,8 @@ int TextScript::Compile(std::string_view text, const char* file_name) {
   lexer_->Start(text, file_name);
   blocks_->count = 0;
   label_counter_ = 0;
-  labels_.clear();
+  labels_->Clear();
+  ++label_generation_;
   pending_labels_.clear();
   ScriptContext& context = Context();
   TextScript* previous = context.compiling;

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/tree_list.h"
@@ -21,13 +21,9 @@
 
 namespace vesqua::script {
 
+class LabelMap;
 class Lexer;
 struct OpenBlocks;
-
-struct LabelEntry {
-  HashedName key;
-  ScriptCommand* target = nullptr;  // null while the label is pending
-};
 
 // Event codes the interpreter is asked.
 enum : int {
@@ -89,9 +85,10 @@ class TextScript : public base::TreeList {
   int ScanTokens(std::string_view text, const char* file_name);
 
   // Labels (names as stored: upper case).
-  LabelEntry* FindLabelEntry(uint32_t hash, std::string_view name);
+  // True when the name is defined or still pending.
+  bool HasLabel(std::string_view name) const;
   // The record the label names; null when undefined or still pending.
-  ScriptCommand* FindLabel(std::string_view name);
+  ScriptCommand* FindLabel(std::string_view name) const;
   // Replaces the target of a known name, else adds the name.
   void DefineLabel(std::string_view name, ScriptCommand* target);
   // Remembers an upper-cased copy for the next record and defines it as
@@ -101,8 +98,11 @@ class TextScript : public base::TreeList {
   // command list and answered.
   ScriptCommand* BindPendingLabels(ScriptCommand* record);
   const std::vector<std::string>& PendingLabels() const { return pending_labels_; }
-  // Every label, by name (for inspection).
-  const std::unordered_map<std::string, LabelEntry>& Labels() const { return labels_; }
+  // Every label with its record (null while pending), in no order.
+  void ForEachLabel(const std::function<void(std::string_view, ScriptCommand*)>& f) const;
+  // Moves on whenever a label is defined or the table emptied: a record
+  // that keeps the target of its jump looks it up again when this moved.
+  uint32_t LabelGeneration() const { return label_generation_; }
 
   // Calls a label as a callback with a prepared argument list, which the
   // call takes and frees: a frame {no return point, arguments} is pushed,
@@ -175,9 +175,8 @@ class TextScript : public base::TreeList {
   FiberId fiber_ = kNoFiber;
   std::unique_ptr<OpenBlocks> blocks_;
   int32_t label_counter_ = 0;
-  // By name: the language's name hash is too weak (generated labels share
-  // a few thousand values) to index a map that is only ever searched.
-  std::unordered_map<std::string, LabelEntry> labels_;
+  std::unique_ptr<LabelMap> labels_;
+  uint32_t label_generation_ = 1;
   std::vector<std::string> pending_labels_;
   std::exception_ptr parse_error_;
 };

@@ -125,7 +125,8 @@ std::string DumpTree(const ExprNode* node) {
 std::vector<std::string> DumpRecords(TextScript& script) {
   // Which labels name which record.
   std::map<const ScriptCommand*, std::vector<std::string>> names;
-  for (const auto& [name, entry] : script.Labels()) names[entry.target].push_back(entry.key.name);
+  script.ForEachLabel(
+      [&names](std::string_view name, ScriptCommand* target) { names[target].emplace_back(name); });
   std::vector<std::string> out;
   for (ScriptCommand* c = script.FirstCommand(); c; c = c->NextCommand()) {
     auto it = names.find(c);
