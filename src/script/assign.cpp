@@ -79,11 +79,12 @@ void ScriptCommand::AssignWholeMap(ExprNode* target, ExprNode* value) {
 }
 
 void ScriptCommand::AssignString(ExprNode* target, ExprNode* value) {
-  std::string name = GetVariableName(target);
+  std::string computed;
+  NameRef name = VariableName(target, &computed);
   std::string text = EvalToString(value);
   if (target->type == kNodeAssoc) {
     std::string key = GetVariableName(target->right);
-    MapFor(name).SetAssocString(name, key, text.c_str());
+    MapFor(*name.name).SetAssocString(*name.name, key, text.c_str());
     return;
   }
   if (ExprNode* index = ElementIndex(target)) {
@@ -97,11 +98,12 @@ void ScriptCommand::AssignString(ExprNode* target, ExprNode* value) {
 }
 
 void ScriptCommand::AssignInt(ExprNode* target, ExprNode* value) {
-  std::string name = GetVariableName(target);
+  std::string computed;
+  NameRef name = VariableName(target, &computed);
   int32_t v = EvalInt(value);
   if (target->type == kNodeAssoc) {
     std::string key = GetVariableName(target->right);
-    MapFor(name).SetAssocInt(name, key, v);
+    MapFor(*name.name).SetAssocInt(*name.name, key, v);
     return;
   }
   if (ExprNode* index = ElementIndex(target)) {

@@ -20,6 +20,22 @@ namespace vesqua::script {
 
 class TextScript;
 
+// Moves on whenever a variable map changes shape (a record added or taken
+// out, a map emptied or replaced), so a resolution remembered under an
+// older value is looked up again. It never goes back, not even when the
+// context is reset, so no remembered value can come to match again.
+struct ShapeCounter {
+  uint64_t value = 1;
+
+  ShapeCounter() = default;
+  ShapeCounter(const ShapeCounter&) = delete;
+  ShapeCounter& operator=(const ShapeCounter&) = delete;
+  ShapeCounter& operator=(ShapeCounter&& other) noexcept {
+    value = (value > other.value ? value : other.value) + 1;
+    return *this;
+  }
+};
+
 struct ScriptContext {
   // First, so that a reset drops the threads while everything they hold
   // still stands. Each fiber keeps its own current interpreter and
@@ -39,6 +55,7 @@ struct ScriptContext {
   ScriptHost* host = nullptr;
   HeadlessHost headless_host;
 
+  ShapeCounter shapes;
   // Every variable whose name begins with "@".
   VariableMap globals;
   ScriptFlags flags;

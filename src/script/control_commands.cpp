@@ -13,15 +13,30 @@ namespace {
   c.Fail(ScriptMessageText(kMsgLabelUndefined), label.c_str());
 }
 
-// The record the LABEL parameter names (upper-cased), or "0003".
 ScriptCommand* JumpTarget(ScriptCommand& c) {
+  return c.JumpTarget();
+}
+
+}  // namespace
+
+ScriptCommand* ScriptCommand::JumpTarget() {
+  uint32_t generation = script_->LabelGeneration();
+  if (jump_generation_ == generation) return jump_target_;
   std::string label;
-  if (!c.GetParamString("LABEL", &label)) LabelUndefined(c, label);
+  if (!GetParamString("LABEL", &label)) LabelUndefined(*this, label);
   label = UpperName(label);
-  ScriptCommand* target = c.Script()->FindLabel(label);
-  if (!target) LabelUndefined(c, label);
+  ScriptCommand* target = script_->FindLabel(label);
+  if (!target) LabelUndefined(*this, label);
+  // Only a constant names the same record every time.
+  ParamEntry* entry = FindParam("LABEL");
+  if (entry && entry->value && entry->value->IsStringConst()) {
+    jump_target_ = target;
+    jump_generation_ = generation;
+  }
   return target;
 }
+
+namespace {
 
 ScriptCommand* Conditional(ScriptCommand& c, ExprNode*) {
   int32_t judge = c.GetParamIntDefault("JUDGE", 0);

@@ -40,7 +40,10 @@ int32_t ScriptCommand::EvalInt(ExprNode* node) {
   if (!node) Fail("%s", ScriptMessageText(kMsgBadExpr));
   switch (node->type) {
     case kNodeInt: return node->value.integer;
-    case kNodeIntVar: return ReadIntVariable(GetVariableName(node));
+    case kNodeIntVar: {
+      std::string computed;
+      return ReadIntVariable(VariableName(node, &computed));
+    }
     // Statements run as values nest through the run loop, not here; the
     // stack's guard stops a script that recurses so without end.
     case kNodeCommandValue: {
@@ -53,13 +56,14 @@ int32_t ScriptCommand::EvalInt(ExprNode* node) {
   }
   // Everything below may evaluate further trees.
   EvalDepth depth(*this);
+  std::string computed;
   switch (node->type) {
     case kNodeIntElement:
       if (!node->left) break;  // a whole array has no integer value
-      return ReadIntElement(GetVariableName(node), node->left);
+      return ReadIntElement(VariableName(node, &computed), node->left);
     case kNodeComputedInt: {
       if (!node->left) break;
-      std::string name = GetVariableName(node);
+      NameRef name = VariableName(node, &computed);
       return node->right ? ReadIntElement(name, node->right) : ReadIntVariable(name);
     }
     case kNodeAssoc: {

@@ -20,7 +20,10 @@ std::string ScriptCommand::EvalToString(ExprNode* node) {
   if (!node) Fail("%s", ScriptMessageText(kMsgBadExpr));
   switch (node->type) {
     case kNodeString: return node->value.text ? node->value.text : "";
-    case kNodeStringVar: return ReadStringVariable(GetVariableName(node));
+    case kNodeStringVar: {
+      std::string computed;
+      return ReadStringVariable(VariableName(node, &computed));
+    }
     // Statements run as values nest through the run loop, not here; the
     // stack's guard stops a script that recurses so without end.
     case kNodeCommandValue: {
@@ -32,13 +35,14 @@ std::string ScriptCommand::EvalToString(ExprNode* node) {
   }
   // Everything below may evaluate further trees.
   EvalDepth depth(*this);
+  std::string computed;
   switch (node->type) {
     case kNodeStringElement:
       if (!node->left) break;  // a whole array has no string value
-      return ReadStringElement(GetVariableName(node), node->left);
+      return ReadStringElement(VariableName(node, &computed), node->left);
     case kNodeComputedString: {
       if (!node->left) break;
-      std::string name = GetVariableName(node);
+      NameRef name = VariableName(node, &computed);
       return node->right ? ReadStringElement(name, node->right) : ReadStringVariable(name);
     }
     case kNodeAssoc: {

@@ -1,5 +1,6 @@
 // Variable references in expressions: names, maps, lookups and reads.
 #include <cstdarg>
+#include <cstdlib>
 
 #include "base/exception_handle.h"
 #include "script/context.h"
@@ -43,6 +44,14 @@ std::string ScriptCommand::GetVariableName(ExprNode* node) {
   Fail("変数名を表す式ではありません。");
 }
 
+ScriptCommand::NameRef ScriptCommand::VariableName(ExprNode* node, std::string* computed) {
+  if (node && node->type & kTypeInterned && node->type & kTypeVariable && node->value.symbol) {
+    return NameRef{&node->value.symbol->name, node->value.symbol};
+  }
+  *computed = GetVariableName(node);
+  return NameRef{computed, nullptr};
+}
+
 VariableMap& ScriptCommand::MapFor(std::string_view name) {
   if (!name.empty() && name[0] == '@') return Context().globals;
   return script_->Locals();
@@ -50,6 +59,40 @@ VariableMap& ScriptCommand::MapFor(std::string_view name) {
 
 VarEntry* ScriptCommand::FindVariable(uint16_t kind, std::string_view name) {
   return MapFor(name).Find(kind, name);
+}
+
+VarEntry* ScriptCommand::FindVariable(uint16_t kind, const NameRef& name) {
+  SymbolRecord* symbol = name.symbol;
+  if (!symbol) return FindVariable(kind, *name.name);
+  VariableMap& map = MapFor(symbol->name);
+  uint64_t shape = Context().shapes.value;
+  VarEntry* record = symbol->resolved;
+  // Nothing was added or taken out since: the record is where it was found.
+  if (symbol->resolved_shape == shape && record->owner == &map && record->kind == kind) {
+    return record;
+  }
+  record = map.FindByHash(kind, symbol->hash, symbol->name);
+  if (record) {
+    symbol->resolved = record;
+    symbol->resolved_shape = shape;
+  }
+  return record;
+}
+
+VarEntry* ScriptCommand::SetIntVariable(const NameRef& name, int32_t value) {
+  VarEntry* record = FindVariable(kVarInt, name);
+  if (!record) return SetIntVariable(*name.name, value);
+  record->value.integer = value;
+  return record;
+}
+
+VarEntry* ScriptCommand::SetStringVariable(const NameRef& name, const char* text) {
+  VarEntry* record = FindVariable(kVarString, name);
+  if (!record) return SetStringVariable(*name.name, text);
+  char* copy = StrDup(text ? text : "");
+  std::free(record->value.text);
+  record->value.text = copy;
+  return record;
 }
 
 VarEntry* ScriptCommand::SetIntVariable(std::string_view name, int32_t value) {
@@ -80,39 +123,39 @@ VarEntry* ScriptCommand::ResolveAssocElement(ExprNode* node) {
   return FindVariable(integer ? kVarInt : kVarString, name);
 }
 
-VarEntry* ScriptCommand::CheckedElement(uint16_t kind, const std::string& name, ExprNode* index,
+VarEntry* ScriptCommand::CheckedElement(uint16_t kind, const NameRef& name, ExprNode* index,
                                         const char* missing_format, int32_t* i) {
-  if (!FindVariable(kind, name)) Fail(missing_format, name.c_str());
+  if (!FindVariable(kind, name)) Fail(missing_format, name.name->c_str());
   *i = EvalInt(index);
   // The index may have run a command that removed the array.
   VarEntry* array = FindVariable(kind, name);
-  if (!array) Fail(missing_format, name.c_str());
+  if (!array) Fail(missing_format, name.name->c_str());
   if (*i < 0 || *i >= array->count) Fail("配列変数の大きさを超えています。(%d)", *i);
   return array;
 }
 
-int32_t ScriptCommand::ReadIntVariable(const std::string& name) {
+int32_t ScriptCommand::ReadIntVariable(const NameRef& name) {
   bool system = false;
-  int32_t v = SystemVariable(name, &system);
+  int32_t v = SystemVariable(*name.name, &system);
   if (system) return v;
   VarEntry* record = FindVariable(kVarInt, name);
-  if (!record) Fail("変数が存在しません。(%%%s)", name.c_str());
+  if (!record) Fail("変数が存在しません。(%%%s)", name.name->c_str());
   return record->value.integer;
 }
 
-int32_t ScriptCommand::ReadIntElement(const std::string& name, ExprNode* index) {
+int32_t ScriptCommand::ReadIntElement(const NameRef& name, ExprNode* index) {
   int32_t i = 0;
   VarEntry* array = CheckedElement(kVarIntArray, name, index, "配列変数が存在しません。(%%%s)", &i);
   return array->value.ints[i];
 }
 
-std::string ScriptCommand::ReadStringVariable(const std::string& name) {
+std::string ScriptCommand::ReadStringVariable(const NameRef& name) {
   VarEntry* record = FindVariable(kVarString, name);
-  if (!record) Fail("変数が存在しません。($%s)", name.c_str());
+  if (!record) Fail("変数が存在しません。($%s)", name.name->c_str());
   return record->Text();
 }
 
-std::string ScriptCommand::ReadStringElement(const std::string& name, ExprNode* index) {
+std::string ScriptCommand::ReadStringElement(const NameRef& name, ExprNode* index) {
   int32_t i = 0;
   VarEntry* array =
       CheckedElement(kVarStringArray, name, index, "配列変数が存在しません。($%s)", &i);

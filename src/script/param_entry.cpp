@@ -42,9 +42,9 @@ void FreeParamList(ParamEntry* first) {
   }
 }
 
-ParamEntry* FindNamedEntry(ParamEntry* first, const char* name) {
+ParamEntry* FindNamedEntry(ParamEntry* first, std::string_view name) {
   for (ParamEntry* e = first; e; e = e->next) {
-    if (e->name && name && e->name->name == name) return e;
+    if (e->name && e->name->name == name) return e;
   }
   return nullptr;
 }

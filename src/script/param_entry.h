@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "script/expr_node.h"
 #include "script/symbol.h"
@@ -35,6 +36,6 @@ struct ParamEntry {
 void FreeParamList(ParamEntry* first);
 // The first entry whose name is `name` byte for byte (names are interned
 // upper-case, so ask in upper case); unnamed entries are skipped.
-ParamEntry* FindNamedEntry(ParamEntry* first, const char* name);
+ParamEntry* FindNamedEntry(ParamEntry* first, std::string_view name);
 
 }  // namespace vesqua::script

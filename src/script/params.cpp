@@ -18,26 +18,26 @@ ExprNode* ListItem(ParamEntry* entry, int i) {
 
 }  // namespace
 
-bool ScriptCommand::GetParamInt(const char* name, int32_t* out) {
+bool ScriptCommand::GetParamInt(std::string_view name, int32_t* out) {
   ExprNode* value = SingleValue(FindParam(name));
   if (!value) return false;
   *out = EvalInt(value);
   return true;
 }
 
-bool ScriptCommand::GetParamString(const char* name, std::string* out) {
+bool ScriptCommand::GetParamString(std::string_view name, std::string* out) {
   ExprNode* value = SingleValue(FindParam(name));
   if (!value) return false;
   EvalString(value, out);
   return true;
 }
 
-int32_t ScriptCommand::GetParamIntDefault(const char* name, int32_t fallback) {
+int32_t ScriptCommand::GetParamIntDefault(std::string_view name, int32_t fallback) {
   int32_t v = fallback;
   return GetParamInt(name, &v) ? v : fallback;
 }
 
-int ScriptCommand::GetParamInts(const char* name, int32_t* values, int n) {
+int ScriptCommand::GetParamInts(std::string_view name, int32_t* values, int n) {
   ParamEntry* entry = FindParam(name);
   int count = 0;
   for (ExprNode* item = entry ? entry->list : nullptr; item && count < n; item = item->next) {
@@ -46,21 +46,21 @@ int ScriptCommand::GetParamInts(const char* name, int32_t* values, int n) {
   return count;
 }
 
-bool ScriptCommand::GetParamIntAt(const char* name, int i, int32_t* out) {
+bool ScriptCommand::GetParamIntAt(std::string_view name, int i, int32_t* out) {
   ExprNode* item = ListItem(FindParam(name), i);
   if (!item) return false;
   *out = EvalInt(item);
   return true;
 }
 
-bool ScriptCommand::GetParamStringAt(const char* name, int i, std::string* out) {
+bool ScriptCommand::GetParamStringAt(std::string_view name, int i, std::string* out) {
   ExprNode* item = ListItem(FindParam(name), i);
   if (!item) return false;
   EvalString(item, out);
   return true;
 }
 
-std::optional<std::string> ScriptCommand::GetParamStringDup(const char* name,
+std::optional<std::string> ScriptCommand::GetParamStringDup(std::string_view name,
                                                             const char* fallback) {
   std::string value;
   if (GetParamString(name, &value)) return value;
@@ -68,12 +68,14 @@ std::optional<std::string> ScriptCommand::GetParamStringDup(const char* name,
   return std::nullopt;
 }
 
-int32_t GetNamedArgInt(ScriptCommand* asker, ParamEntry* list, const char* name, int32_t fallback) {
+int32_t GetNamedArgInt(ScriptCommand* asker, ParamEntry* list, std::string_view name,
+                       int32_t fallback) {
   ExprNode* value = SingleValue(FindNamedEntry(list, name));
   return value ? asker->EvalInt(value) : fallback;
 }
 
-bool GetNamedArgString(ScriptCommand* asker, ParamEntry* list, const char* name, std::string* out) {
+bool GetNamedArgString(ScriptCommand* asker, ParamEntry* list, std::string_view name,
+                       std::string* out) {
   ExprNode* value = SingleValue(FindNamedEntry(list, name));
   if (!value) return false;
   asker->EvalString(value, out);

@@ -2,8 +2,25 @@
 #include "script/script_command.h"
 
 #include "base/tree_list.h"
+#include "script/detail/node_pool.h"
 
 namespace vesqua::script {
+namespace {
+
+NodePool& CommandPool() {
+  static NodePool* pool = new NodePool(sizeof(ScriptCommand));
+  return *pool;
+}
+
+}  // namespace
+
+void* ScriptCommand::operator new(size_t size) {
+  return NodePool::New(CommandPool(), size);
+}
+
+void ScriptCommand::operator delete(void* block, size_t size) {
+  NodePool::Delete(CommandPool(), block, size);
+}
 
 ScriptCommand::ScriptCommand(TextScript* script, int line)
     : line(static_cast<uint16_t>(line)), script_(script) {}

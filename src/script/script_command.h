@@ -2,6 +2,7 @@
 // interpreter's command list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,10 +24,19 @@ class ScriptCommand : public base::TreeListNode {
   ScriptCommand(TextScript* script, int line);
   // Frees the parameter list (the arguments are its tail).
   ~ScriptCommand() override;
+  // Records of this class come from a pool; derived ones from the heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   // Runs the record; answers the next record, or null to end the chain.
   // `argument` receives a result for records used as values.
   virtual ScriptCommand* Execute(ExprNode* argument);
+
+  // The record the LABEL parameter names, upper-cased ("0003" at this
+  // record's line when it is absent or names nothing). A label written as
+  // a constant is looked up once and kept while the interpreter's labels
+  // stay as they were.
+  ScriptCommand* JumpTarget();
 
   // Appends an entry (taking the tree) at the end of the parameter list;
   // answers the list's head.
@@ -34,7 +44,7 @@ class ScriptCommand : public base::TreeListNode {
   // Appends a whole list at the end of the parameter list.
   void AppendParams(ParamEntry* list);
   // The first entry of that name (byte for byte; ask in upper case).
-  ParamEntry* FindParam(const char* name) const { return FindNamedEntry(params, name); }
+  ParamEntry* FindParam(std::string_view name) const { return FindNamedEntry(params, name); }
 
   // Evaluation. Variables resolve in this record's interpreter (names
   // beginning with "@" in the global map); every error is a ScriptError2
@@ -58,6 +68,19 @@ class ScriptCommand : public base::TreeListNode {
   VarEntry* FindVariable(uint16_t kind, std::string_view name);
   VarEntry* SetIntVariable(std::string_view name, int32_t value);
   VarEntry* SetStringVariable(std::string_view name, const char* text);
+
+  // A variable's name as GetVariableName gives it, without a copy for a
+  // spelled name: then `symbol` is its interned record, through which a
+  // lookup is remembered (VariableMap shapes) instead of repeated.
+  struct NameRef {
+    const std::string* name;
+    SymbolRecord* symbol;  // null for a computed name
+  };
+  // `computed` holds a computed name; it must outlive the answer.
+  NameRef VariableName(ExprNode* node, std::string* computed);
+  VarEntry* FindVariable(uint16_t kind, const NameRef& name);
+  VarEntry* SetIntVariable(const NameRef& name, int32_t value);
+  VarEntry* SetStringVariable(const NameRef& name, const char* text);
   // The assignment statement: every target form; the variables stay as
   // they were when it fails.
   void Assign(ExprNode* target, ExprNode* value);
@@ -65,18 +88,18 @@ class ScriptCommand : public base::TreeListNode {
   // Parameter getters (ask in upper case; the first entry of the name
   // counts). A parameter written only as a list NAME=[...] has no single
   // value and reads as absent.
-  bool GetParamInt(const char* name, int32_t* out);
-  bool GetParamString(const char* name, std::string* out);
-  int32_t GetParamIntDefault(const char* name, int32_t fallback);
+  bool GetParamInt(std::string_view name, int32_t* out);
+  bool GetParamString(std::string_view name, std::string* out);
+  int32_t GetParamIntDefault(std::string_view name, int32_t fallback);
   // Up to n values of the list form into `values`; answers how many (0
   // when absent, when n is 0 or for a single value).
-  int GetParamInts(const char* name, int32_t* values, int n);
+  int GetParamInts(std::string_view name, int32_t* values, int n);
   // The i-th value (from 0) of the list form; false when absent or short.
-  bool GetParamIntAt(const char* name, int i, int32_t* out);
-  bool GetParamStringAt(const char* name, int i, std::string* out);
+  bool GetParamIntAt(std::string_view name, int i, int32_t* out);
+  bool GetParamStringAt(std::string_view name, int i, std::string* out);
   // The string value; when absent a copy of the fallback, or nullopt
   // without one.
-  std::optional<std::string> GetParamStringDup(const char* name, const char* fallback);
+  std::optional<std::string> GetParamStringDup(std::string_view name, const char* fallback);
 
   // Raises ScriptError2 with the formatted message at this record's line.
   [[noreturn]] void Fail(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -98,10 +121,10 @@ class ScriptCommand : public base::TreeListNode {
   std::string EvalStringOperator(ExprNode* node);
   // Runs a [command] value; answers the node that received its result.
   void RunCommandValue(ExprNode* node, ExprNode* result);
-  int32_t ReadIntVariable(const std::string& name);
-  int32_t ReadIntElement(const std::string& name, ExprNode* index);
-  std::string ReadStringVariable(const std::string& name);
-  std::string ReadStringElement(const std::string& name, ExprNode* index);
+  int32_t ReadIntVariable(const NameRef& name);
+  int32_t ReadIntElement(const NameRef& name, ExprNode* index);
+  std::string ReadStringVariable(const NameRef& name);
+  std::string ReadStringElement(const NameRef& name, ExprNode* index);
   int32_t SystemVariable(const std::string& name, bool* found);
   int32_t EvalDefined(ExprNode* node);
   int32_t EvalInkey(ExprNode* node);
@@ -118,16 +141,21 @@ class ScriptCommand : public base::TreeListNode {
   // The index of an element node, checked against the array of that kind
   // and name (which must exist); answers the array, looked up again after
   // the index ran.
-  VarEntry* CheckedElement(uint16_t kind, const std::string& name, ExprNode* index,
+  VarEntry* CheckedElement(uint16_t kind, const NameRef& name, ExprNode* index,
                            const char* missing_format, int32_t* i);
 
   TextScript* script_;
+  // The kept jump target and the interpreter's label generation then.
+  ScriptCommand* jump_target_ = nullptr;
+  uint32_t jump_generation_ = 0;
 };
 
 // Call arguments (a CALL's argument list), evaluated by the command that
 // asks for them. The default when the name is absent (or list-only).
-int32_t GetNamedArgInt(ScriptCommand* asker, ParamEntry* list, const char* name, int32_t fallback);
+int32_t GetNamedArgInt(ScriptCommand* asker, ParamEntry* list, std::string_view name,
+                       int32_t fallback);
 // False, out untouched, when absent.
-bool GetNamedArgString(ScriptCommand* asker, ParamEntry* list, const char* name, std::string* out);
+bool GetNamedArgString(ScriptCommand* asker, ParamEntry* list, std::string_view name,
+                       std::string* out);
 
 }  // namespace vesqua::script

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +42,8 @@ char* StrDup(const char* text);
 inline std::string UpperName(std::string_view text) {
   return platform::FoldAsciiCase(text);
 }
+// True when UpperName would change nothing.
+bool IsUpperName(std::string_view text);
 // True when the texts are equal with ASCII letters taken without case; a
 // double-byte character must match exactly (its trail byte is not folded).
 inline bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -50,6 +51,7 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 class SymbolTable;
+struct VarEntry;
 
 // One interned name; shared by count.
 struct SymbolRecord;
@@ -60,9 +62,14 @@ struct SymbolRecord : base::PoolAllocated<&SymbolRecordPool> {
   uint32_t count = 0;            // references
   uint32_t hash = 0;             // HashName of name
   std::string name;              // upper-cased
+  // The variable this name was last resolved to, for every node that
+  // spells it: good while the variable maps keep the shape they had then
+  // (ScriptContext::shapes) and while the record sits in the map asked.
+  VarEntry* resolved = nullptr;
+  uint64_t resolved_shape = 0;
 };
 
-// A multimap in hash order from hash to records; names fold case.
+// A flat table from name to record; names fold case.
 class SymbolTable {
  public:
   SymbolTable() = default;
@@ -79,10 +86,20 @@ class SymbolTable {
   // Empties the table. Records still referenced leave it detached and are
   // freed by their last release, so no holder is left dangling.
   void Clear();
-  size_t Size() const { return records_.size(); }
+  size_t Size() const { return size_; }
 
  private:
-  std::multimap<uint32_t, SymbolRecord*> records_;
+  struct Slot {
+    uint32_t hash = 0;  // TableHash of the name
+    SymbolRecord* record = nullptr;
+  };
+  // The slot of an upper-case name, or the empty slot where it would go.
+  size_t Probe(std::string_view upper, uint32_t hash) const;
+  SymbolRecord* FindUpper(std::string_view upper) const;
+  void Grow();
+
+  std::vector<Slot> slots_;  // a power of two long, at most 3/4 full
+  size_t size_ = 0;
 };
 
 // Drops one reference; at 0 the record leaves its table and is freed.

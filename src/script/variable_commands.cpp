@@ -16,7 +16,9 @@ ScriptCommand* AssignStatement(ScriptCommand& c, ExprNode*) {
 // The integer a compound assignment changes; refuses string targets.
 int32_t* IntegerCell(ScriptCommand& c, ExprNode* target) {
   if (!target || !(target->type & kTypeVariable)) c.Fail("変数以外には代入できません。");
-  std::string name = c.GetVariableName(target);
+  std::string computed;
+  ScriptCommand::NameRef ref = c.VariableName(target, &computed);
+  const std::string& name = *ref.name;
   if (target->type == kNodeAssoc) {
     ExprNode* key = target->right;
     if (!key) c.Fail("%s", ScriptMessageText(kMsgBadExpr));
@@ -32,15 +34,15 @@ int32_t* IntegerCell(ScriptCommand& c, ExprNode* target) {
   bool integer = target->IsIntValued();
   if (ExprNode* index = target->GetIndex()) {
     if (!integer) c.Fail("文字列配列変数には使用できません。($%s)", name.c_str());
-    if (!c.FindVariable(kVarIntArray, name)) c.Fail("配列変数が存在しません。(%%%s)", name.c_str());
+    if (!c.FindVariable(kVarIntArray, ref)) c.Fail("配列変数が存在しません。(%%%s)", name.c_str());
     int32_t i = c.EvalInt(index);
-    VarEntry* array = c.FindVariable(kVarIntArray, name);
+    VarEntry* array = c.FindVariable(kVarIntArray, ref);
     if (!array) c.Fail("配列変数が存在しません。(%%%s)", name.c_str());
     if (i < 0 || i >= array->count) c.Fail("配列変数の大きさを超えています。(%d)", i);
     return &array->value.ints[i];
   }
   if (!integer) c.Fail("文字列変数には使用できません。($%s)", name.c_str());
-  VarEntry* record = c.FindVariable(kVarInt, name);
+  VarEntry* record = c.FindVariable(kVarInt, ref);
   if (!record) c.Fail("変数が存在しません。(%%%s)", name.c_str());
   return &record->value.integer;
 }

@@ -7,10 +7,16 @@
 #include <new>
 
 #include "base/block_heap.h"
+#include "script/context.h"
 #include "script/symbol.h"
 
 namespace vesqua::script {
 namespace {
+
+// Every change of a map's shape moves the counter on.
+void ShapeChanged() {
+  ++Context().shapes.value;
+}
 
 template <typename T>
 T* AllocElements(int n) {
@@ -166,6 +172,7 @@ void VariableMap::Insert(VarEntry* record) {
   // A multimap places a new key after the equal ones.
   entries_.emplace(record->hash, record);
   record->owner = this;
+  ShapeChanged();
 }
 
 bool VariableMap::Detach(VarEntry* record) {
@@ -174,6 +181,7 @@ bool VariableMap::Detach(VarEntry* record) {
     if (it->second == record) {
       entries_.erase(it);
       record->owner = nullptr;
+      ShapeChanged();
       return true;
     }
   }
@@ -185,10 +193,13 @@ VariableMap& VariableMap::operator=(VariableMap&& other) noexcept {
   Clear();
   entries_.swap(other.entries_);
   for (auto& [hash, record] : entries_) record->owner = this;
+  ShapeChanged();
   return *this;
 }
 
 void VariableMap::Clear() {
+  if (entries_.empty()) return;
+  ShapeChanged();
   Entries old;
   old.swap(entries_);
   for (auto& [hash, record] : old) delete record;
