@@ -23,14 +23,6 @@ CommandHandler FindBaseHandler(uint8_t code) {
   return table[code];
 }
 
-ExprNode* FirstValue(const ScriptCommand& record) {
-  return record.params ? record.params->value : nullptr;
-}
-
-ExprNode* SecondValue(const ScriptCommand& record) {
-  return record.params && record.params->next ? record.params->next->value : nullptr;
-}
-
 ScriptCommand* ScriptCommand::Execute(ExprNode* argument) {
   CommandHandler handler = FindBaseHandler(code);
   return handler ? handler(*this, argument) : NextCommand();

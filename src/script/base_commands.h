@@ -30,7 +30,11 @@ std::span<const CommandRow> HostCommands();
 CommandHandler FindBaseHandler(uint8_t code);
 
 // The unnamed parameter values in order (null when fewer).
-ExprNode* FirstValue(const ScriptCommand& record);
-ExprNode* SecondValue(const ScriptCommand& record);
+inline ExprNode* FirstValue(const ScriptCommand& record) {
+  return record.params ? record.params->value : nullptr;
+}
+inline ExprNode* SecondValue(const ScriptCommand& record) {
+  return record.params && record.params->next ? record.params->next->value : nullptr;
+}
 
 }  // namespace vesqua::script

@@ -7,6 +7,11 @@
 #include "script/text_script.h"
 
 namespace vesqua::script {
+bool ScriptCommand::HasLabelParam() const {
+  // A kept target came from the parameter.
+  return jump_generation_ == script_->LabelGeneration() || FindParam("LABEL");
+}
+
 namespace {
 
 [[noreturn]] void LabelUndefined(ScriptCommand& c, const std::string& label) {
@@ -40,7 +45,7 @@ namespace {
 
 ScriptCommand* Conditional(ScriptCommand& c, ExprNode*) {
   int32_t judge = c.GetParamIntDefault("JUDGE", 0);
-  if (!c.FindParam("LABEL")) LabelUndefined(c, "");
+  if (!c.HasLabelParam()) LabelUndefined(c, "");
   return judge == 0 ? JumpTarget(c) : c.NextCommand();
 }
 

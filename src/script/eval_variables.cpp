@@ -64,8 +64,10 @@ VarEntry* ScriptCommand::FindVariable(uint16_t kind, std::string_view name) {
 VarEntry* ScriptCommand::FindVariable(uint16_t kind, const NameRef& name) {
   SymbolRecord* symbol = name.symbol;
   if (!symbol) return FindVariable(kind, *name.name);
-  VariableMap& map = MapFor(symbol->name);
-  uint64_t shape = Context().shapes.value;
+  ScriptContext& context = Context();
+  // A symbol's name is a std::string: [0] of an empty one is its NUL.
+  VariableMap& map = symbol->name[0] == '@' ? context.globals : script_->Locals();
+  uint64_t shape = context.shapes.value;
   VarEntry* record = symbol->resolved;
   // Nothing was added or taken out since: the record is where it was found.
   if (symbol->resolved_shape == shape && record->owner == &map && record->kind == kind) {

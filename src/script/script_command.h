@@ -37,6 +37,8 @@ class ScriptCommand : public base::TreeListNode {
   // a constant is looked up once and kept while the interpreter's labels
   // stay as they were.
   ScriptCommand* JumpTarget();
+  // True when the record has a LABEL parameter.
+  bool HasLabelParam() const;
 
   // Appends an entry (taking the tree) at the end of the parameter list;
   // answers the list's head.
@@ -111,6 +113,13 @@ class ScriptCommand : public base::TreeListNode {
   uint16_t line = 0;        // source line of the statement (cut to 16 bits)
   uint8_t code = 0;         // command code (CommandCode)
   uint8_t sub_command = 0;  // sub-command word's number, 0 when none
+
+ private:
+  // The interpreter's label generation when jump_target_ was kept (here,
+  // in the room the byte fields leave).
+  uint32_t jump_generation_ = 0;
+
+ public:
   ParamEntry* params = nullptr;
   ScriptCommand* linked = nullptr;  // CASE: its SWITCH record
   ParamEntry* arguments = nullptr;  // CALL/FUNCTION (...): tail of params
@@ -145,9 +154,7 @@ class ScriptCommand : public base::TreeListNode {
                            const char* missing_format, int32_t* i);
 
   TextScript* script_;
-  // The kept jump target and the interpreter's label generation then.
-  ScriptCommand* jump_target_ = nullptr;
-  uint32_t jump_generation_ = 0;
+  ScriptCommand* jump_target_ = nullptr;  // see jump_generation_
 };
 
 // Call arguments (a CALL's argument list), evaluated by the command that
