@@ -18,9 +18,18 @@ HandlerTable BuildTable() {
 
 }  // namespace
 
-CommandHandler FindBaseHandler(uint8_t code) {
+namespace {
+
+// Out of line, so the lookup below stays a load.
+[[gnu::noinline]] const HandlerTable& Table() {
   static const HandlerTable table = BuildTable();
-  return table[code];
+  return table;
+}
+
+}  // namespace
+
+CommandHandler FindBaseHandler(uint8_t code) {
+  return Table()[code];
 }
 
 ScriptCommand* ScriptCommand::Execute(ExprNode* argument) {

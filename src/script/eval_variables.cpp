@@ -44,14 +44,6 @@ std::string ScriptCommand::GetVariableName(ExprNode* node) {
   Fail("変数名を表す式ではありません。");
 }
 
-ScriptCommand::NameRef ScriptCommand::VariableName(ExprNode* node, std::string* computed) {
-  if (node && node->type & kTypeInterned && node->type & kTypeVariable && node->value.symbol) {
-    return NameRef{&node->value.symbol->name, node->value.symbol};
-  }
-  *computed = GetVariableName(node);
-  return NameRef{computed, nullptr};
-}
-
 VariableMap& ScriptCommand::MapFor(std::string_view name) {
   if (!name.empty() && name[0] == '@') return Context().globals;
   return script_->Locals();
@@ -137,9 +129,12 @@ VarEntry* ScriptCommand::CheckedElement(uint16_t kind, const NameRef& name, Expr
 }
 
 int32_t ScriptCommand::ReadIntVariable(const NameRef& name) {
-  bool system = false;
-  int32_t v = SystemVariable(*name.name, &system);
-  if (system) return v;
+  // Every system variable's name is longer than 8 bytes.
+  if (name.name->size() > 8) {
+    bool system = false;
+    int32_t v = SystemVariable(*name.name, &system);
+    if (system) return v;
+  }
   VarEntry* record = FindVariable(kVarInt, name);
   if (!record) Fail("変数が存在しません。(%%%s)", name.name->c_str());
   return record->value.integer;

@@ -79,7 +79,14 @@ class ScriptCommand : public base::TreeListNode {
     SymbolRecord* symbol;  // null for a computed name
   };
   // `computed` holds a computed name; it must outlive the answer.
-  NameRef VariableName(ExprNode* node, std::string* computed);
+  NameRef VariableName(ExprNode* node, std::string* computed) {
+    if (node && (node->type & (kTypeInterned | kTypeVariable)) == (kTypeInterned | kTypeVariable) &&
+        node->value.symbol) {
+      return NameRef{&node->value.symbol->name, node->value.symbol};
+    }
+    *computed = GetVariableName(node);
+    return NameRef{computed, nullptr};
+  }
   VarEntry* FindVariable(uint16_t kind, const NameRef& name);
   VarEntry* SetIntVariable(const NameRef& name, int32_t value);
   VarEntry* SetStringVariable(const NameRef& name, const char* text);
