@@ -228,6 +228,40 @@ TEST_F(EvalTest, NestingIsLimitedWithAScriptError) {
   }
 }
 
+TEST_F(EvalTest, RememberedResolutionsFollowTheMapsAndLabels) {
+  test::TestScript script;
+  script.files["sub.txt"] = "%V := 70\n%@FROMSUB := %V\n";
+  script.files["a.txt"] = "RETURN\n:THERE\n%@WHERE := 1\nRETURN\n";
+  script.files["b.txt"] = "RETURN\n:THERE\n%@WHERE := 2\nRETURN\n";
+  // A load: the globals are replaced by a snapshot's after %@G was read.
+  EXPECT_EQ(
+      Execute(script, "%@G := 1\nSYSTEM SNAP\n%@G := 2\n%A := %@G\nSYSTEM RECOVER\n%B := %@G\n"),
+      "");
+  // A roll-back: globals and locals come back from the point.
+  EXPECT_EQ(Execute(script,
+                    "%@G := 5 : %L := 5\nSYSTEM SUBSNAP\nIF %SUBSNAPMODE == 0 {\n"
+                    "%@G := 6 : %L := 6\n%C := %@G + %L\nSYSTEM SUBRECOVER\n}\n"
+                    "%D := %@G * 10 + %L\n"),
+            "");
+  // A CALL with a new scope: the called file's %V is its own.
+  EXPECT_EQ(Execute(script, "%V := 7\n%E := %V\nCALL SRC=\"sub.txt\"\n%F := %V\n"), "");
+  EXPECT_EQ(test::DumpMap(script.Locals()), "%A=2 %B=1 %D=55 %E=7 %F=7 %L=5 %SUBSNAPMODE=1 %V=7");
+  EXPECT_EQ(Context().globals.Find(kVarInt, "@FROMSUB")->value.integer, 70);
+  // An INCLUDE: a jump that kept its target follows the labels of the
+  // next compile.
+  ScriptCommand* last = script.LastCommand();
+  EXPECT_EQ(Execute(script, "JUMP there\nINCLUDE \"a.txt\"\n"), "");
+  ScriptCommand* jump = last->NextCommand();
+  EXPECT_EQ(Context().globals.Find(kVarInt, "@WHERE")->value.integer, 1);
+  EXPECT_EQ(Execute(script, "INCLUDE \"b.txt\"\n"), "");
+  script.ExecuteChain(jump, nullptr);
+  EXPECT_EQ(Context().globals.Find(kVarInt, "@WHERE")->value.integer, 2);
+  // A reset: nothing remembered survives it.
+  Context().Reset();
+  Context().host = &host_;
+  EXPECT_EQ(Execute(script, "%@G += 1\n"), "error(1): 変数が存在しません。(%@G)");
+}
+
 TEST_F(EvalTest, SumsTakeTheRightOperandFirst) {
   base::SeedRandom(7);
   int r[4];
