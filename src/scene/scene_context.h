@@ -1,11 +1,17 @@
-// Process-wide state of the scene: the current matrix, the matrix stack and
-// the clock animations read, in one object with a reset.
+// Process-wide state of the scene: the current matrix, the matrix stack,
+// the clock animations read, the text fonts, the skin picture and the sound
+// channels the click waits watch, in one object with a reset.
 #pragma once
 
 #include <array>
+#include <memory>
 
+#include "base/ref.h"
+#include "graphics/surface.h"
 #include "platform/clock.h"
+#include "platform/glyphs.h"
 #include "scene/matrix.h"
+#include "scene/sound_channels.h"
 
 namespace vesqua::scene {
 
@@ -24,9 +30,38 @@ struct SceneContext {
   // nothing reads it.
   bool system_cursor = false;
 
+  // The skin picture "SYSTEM" (window frame pieces, click-wait icons), set
+  // by the game loop; null when it is missing.
+  base::Ref<graphics::Surface> skin;
+  // The channels the click waits watch (not owned); null: none plays.
+  SoundChannels* sound = nullptr;
+
+  // The application's text font ("ＭＳ ゴシック", 16, weight 400, default
+  // character set, fixed pitch): text renderers draw with it until their
+  // SetFont. Start-up may change the description before any renderer is
+  // made; renderers keep a pointer to the font made from it.
+  platform::LogFont default_font_description = DefaultFontDescription();
+  // The description every renderer's SetFont fills and keeps between calls
+  // (height 16, character set 128, quality 2, pitch and family 0x31,
+  // "ＭＳ ゴシック").
+  platform::LogFont set_font_description = SetFontDescription();
+
   platform::Clock& GetClock() { return clock ? *clock : platform::HostClock(); }
+  // The font of default_font_description, made on first use. Raises an
+  // ExceptionHandle naming the face when no Japanese font answers for it.
+  const platform::Font* DefaultFont();
+  bool IsChannelActive(int channel) { return sound && sound->IsChannelActive(channel); }
+  void StopChannel(int channel) {
+    if (sound) sound->StopChannel(channel);
+  }
   // Back to the start state; `current` keeps its address.
   void Reset() { *this = SceneContext(); }
+
+  static platform::LogFont DefaultFontDescription();
+  static platform::LogFont SetFontDescription();
+
+ private:
+  std::unique_ptr<platform::Font> default_font_;
 };
 
 // The process-wide scene state (main thread only).
