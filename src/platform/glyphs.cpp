@@ -94,3 +94,17 @@ void GlyphStamp::Add(uint32_t color, uint32_t offsets) {
 }
 
 }  // namespace vesqua::platform
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESQUA_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VESQUA_ASAN)
+// fontconfig's configuration parser loses a few bytes once, inside FcInit;
+// the leak checker is told so here, beside the only code that calls it, so
+// that every program and test using fonts still checks its own leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
