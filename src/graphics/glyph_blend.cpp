@@ -40,6 +40,14 @@ inline void BlendPixel(uint8_t* p, uint64_t color, uint32_t c, int mode) {
   std::memcpy(p, &out, 4);
 }
 
+// The coverage of one destination pixel: its 16 samples summed, cut to
+// 255 so that samples other than 0 and 15 cannot overflow the weights.
+inline uint32_t BlockSum(const uint8_t* g, ptrdiff_t glyph_stride) {
+  uint32_t c = 0;
+  for (int sy = 0; sy < 4; ++sy, g += glyph_stride) c += g[0] + g[1] + g[2] + g[3];
+  return std::min<uint32_t>(c, 255);
+}
+
 }  // namespace
 
 void BlendOversampledGlyph32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* glyph,
@@ -50,13 +58,7 @@ void BlendOversampledGlyph32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* g
     uint8_t* p = pixels + row * stride;
     const uint8_t* g = glyph + row * 4 * glyph_stride;
     for (int32_t col = 0; col < columns; ++col, p += 4, g += 4) {
-      uint32_t c = 0;
-      for (int sy = 0; sy < 4; ++sy) {
-        const uint8_t* s = g + sy * glyph_stride;
-        c += s[0] + s[1] + s[2] + s[3];
-      }
-      // Samples other than 0 and 15 must not overflow the weights.
-      BlendPixel(p, channel, std::min<uint32_t>(c, 255), mode);
+      BlendPixel(p, channel, BlockSum(g, glyph_stride), mode);
     }
   }
 }
@@ -80,12 +82,7 @@ void SumOversampledGlyph(const uint8_t* glyph, ptrdiff_t glyph_stride, int32_t c
     const uint8_t* g = glyph + row * 4 * glyph_stride;
     uint8_t* out = coverage + row * coverage_stride;
     for (int32_t col = 0; col < columns; ++col, g += 4) {
-      uint32_t c = 0;
-      for (int sy = 0; sy < 4; ++sy) {
-        const uint8_t* s = g + sy * glyph_stride;
-        c += s[0] + s[1] + s[2] + s[3];
-      }
-      out[col] = static_cast<uint8_t>(std::min<uint32_t>(c, 255));
+      out[col] = static_cast<uint8_t>(BlockSum(g, glyph_stride));
     }
   }
 }

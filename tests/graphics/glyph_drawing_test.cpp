@@ -445,6 +445,35 @@ TEST(BlendOversampledGlyph32, Numbers) {
   }
 }
 
+// The oversampling font sums each character once and blends the sums; that
+// must give exactly what the 4 x 4 blend gives.
+TEST(BlendOversampledGlyph32, SummingFirstGivesTheSamePixels) {
+  constexpr int kW = 6, kH = 5;
+  DibImage glyph(8);
+  glyph.Create(kW * 4, kH * 4);
+  for (int y = 0; y < kH * 4; ++y) {
+    for (int x = 0; x < kW * 4; ++x) *glyph.PixelAt(x, y) = (x * 7 + y * 3) % 5 < 2 ? 15 : 0;
+  }
+  std::vector<uint8_t> sums(kW * kH);
+  SumOversampledGlyph(glyph.PixelAt(0, 0), glyph.Stride(), kW, kH, sums.data(), kW);
+  for (int mode : {0, 1}) {
+    Surface32 a, b;
+    a.Create(kW, kH);
+    b.Create(kW, kH);
+    for (int i = 0; i < kW * kH; ++i) {
+      const uint32_t v = 0x01000000u * static_cast<uint32_t>(i * 37 % 256) + 0x00123456u * i;
+      SetPixel(a, i % kW, i / kW, v);
+      SetPixel(b, i % kW, i / kW, v);
+    }
+    BlendOversampledGlyph32(a.PixelAt(0, 0), a.Stride(), glyph.PixelAt(0, 0), glyph.Stride(), kW,
+                            kH, 0x00C08040, mode);
+    BlendCoverage32(b.PixelAt(0, 0), b.Stride(), sums.data(), kW, kW, kH, 0x00C08040, mode);
+    for (int i = 0; i < kW * kH; ++i) {
+      ASSERT_EQ(Pixel(a, i % kW, i / kW), Pixel(b, i % kW, i / kW)) << i << " mode " << mode;
+    }
+  }
+}
+
 std::unique_ptr<platform::Font> Gothic(int height, int quality) {
   platform::LogFont d;
   d.height = height;
