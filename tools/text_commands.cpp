@@ -1,5 +1,7 @@
-// "text" commands: draw text through the engine's glyph drawing.
+// "text" commands: draw text through the engine's glyph drawing; compile
+// message markup into text operations.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -9,6 +11,11 @@
 #include "graphics/surface32.h"
 #include "platform/text_codec.h"
 #include "scene/gdi_font.h"
+#include "scene/text_ops.h"
+#include "script/context.h"
+#include "script/script_command.h"
+#include "script/script_error.h"
+#include "script/text_script.h"
 #include "tool.h"
 
 namespace vesqua::tool {
@@ -93,6 +100,48 @@ int Draw(const std::vector<std::string>& args) {
   return 0;
 }
 
+// One operation as "tag value": characters in hex, a voice as its name.
+void PrintOp(const scene::TextOp& op) {
+  if (op.tag == scene::kTextOpChar) {
+    std::printf("1 0x%x\n", static_cast<unsigned>(op.value));
+  } else if (op.tag == scene::kTextOpVoice) {
+    std::printf("7 %s\n", platform::Cp932ToUtf8(op.VoiceName()).c_str());
+  } else {
+    std::printf("%u %lld\n", op.tag, static_cast<long long>(op.value));
+  }
+}
+
+// Forgets the variables however the command ends.
+struct ScriptScope {
+  ~ScriptScope() { script::Context().Reset(); }
+};
+
+int Ops(const std::vector<std::string>& args) {
+  ScriptScope scope;
+  script::TextScript script;
+  script::ScriptCommand record(&script, 0);
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string item = EngineText(args[i]);
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      PrintError("vesqua-tool: variables are given as NAME=VALUE");
+      return 2;
+    }
+    record.SetStringVariable(platform::FoldAsciiCase(item.substr(0, eq)), item.c_str() + eq + 1);
+  }
+  scene::TextOpArray ops;
+  try {
+    scene::CompileMessageText(&record, &ops, EngineText(args[0]));
+  } catch (const script::ScriptError2& e) {
+    PrintError(e.message);
+    return 1;
+  }
+  for (const scene::TextOp* op = ops.Ops();; ++op) {
+    PrintOp(*op);
+    if (op->tag == scene::kTextOpEnd) return 0;
+  }
+}
+
 const Command kTextCommands[] = {
     {"text", "draw", "FACE SIZE FLAGS TEXT OUT.png [COLOUR]",
      "draws TEXT in one line at (0, 0) on a transparent 32-bit page with the face at cell "
@@ -101,6 +150,11 @@ const Command kTextCommands[] = {
      "not given; shadow and outline black) and writes the page as an RGBA PNG "
      "(alpha = 255 - the transparency byte)",
      5, 6, Draw},
+    {"text", "ops", "TEXT [NAME=VALUE...]",
+     "compiles the message markup TEXT with those string variables (\"@\" names global) and "
+     "prints one text operation a line, \"tag value\": characters in hex, a voice as its "
+     "name, the end as \"0 0\"; a missing variable prints its error and exits 1",
+     1, 64, Ops},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // vesqua-tool text draw: a line of text on a transparent page as an RGBA
 // PNG, read back through ImageMagick; and the error without Japanese fonts.
+// vesqua-tool text ops: the markup case table through the tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "markup_cases.h"
+#include "platform/text_codec.h"
 #include "test_support.h"
 
 namespace vesqua::tool {
@@ -127,6 +130,33 @@ TEST(TextDraw, Errors) {
     EXPECT_EQ(r.exit_code, 1) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+TEST(TextOps, TheMarkupCasesThroughTheTool) {
+  for (const test::MarkupCase& c : test::MarkupCases()) {
+    if (!c.tool) continue;
+    std::vector<std::string> argv = {VESQUA_TOOL, "text", "ops", platform::Cp932ToUtf8(c.text)};
+    for (const test::CaseVariable& v : test::SplitCaseVariables(c.vars)) {
+      argv.push_back(platform::Cp932ToUtf8(v.name + "=" + v.value));
+    }
+    test::CommandResult r = test::RunCommand(argv);
+    const std::string want = c.want;
+    if (want[0] == '!') {
+      EXPECT_EQ(r.exit_code, 1) << c.text;
+      EXPECT_EQ(r.err, platform::Cp932ToUtf8(want.substr(1)) + "\n") << c.text;
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 0) << c.text << ": " << r.err;
+    std::string got;
+    for (size_t start = 0; start < r.out.size();) {
+      const size_t end = r.out.find('\n', start);
+      got += (got.empty() ? "" : ", ") + r.out.substr(start, end - start);
+      start = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    EXPECT_EQ(got, want) << c.text;
+  }
+  test::CommandResult bad = test::RunCommand({VESQUA_TOOL, "text", "ops", "x", "=y"});
+  EXPECT_EQ(bad.exit_code, 2);
 }
 
 }  // namespace
