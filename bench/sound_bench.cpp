@@ -155,8 +155,9 @@ double ReferenceDecode(const Files& files, double seconds) {
   return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 
-// Pulls the device at the output rate in 1024-frame periods, as an audio
-// driver does, until `stop`; adds its CPU seconds to *cpu.
+// Pulls the device at the output rate in 1024-frame periods, waking once
+// a period as an audio driver does, until `stop`; its CPU seconds go to
+// *cpu.
 void PullDevice(platform::NullSoundDevice* device, const std::atomic<bool>& stop,
                 std::atomic<double>* cpu) {
   const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -171,7 +172,8 @@ void PullDevice(platform::NullSoundDevice* device, const std::atomic<bool>& stop
       device->Render(out.data(), 1024);
       rendered += 1024;
     }
-    clock.Sleep(5);
+    const double next = static_cast<double>(rendered + 1024) / 44100 - elapsed;
+    clock.Sleep(static_cast<uint32_t>(std::max(1.0, next * 1000)));
   }
   *cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
 }
@@ -223,6 +225,50 @@ void MixerLoad(benchmark::State& state) {
   state.counters["goal"] = 0.01;
 }
 BENCHMARK(MixerLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The mixing part of MixerLoad alone: the same voices and streams, the
+// device pulled as fast as it goes, no sound thread (the streams' rings
+// are not refilled). "mix_share" is the CPU time per second of sound.
+void MixOnly(benchmark::State& state) {
+  Files& files = Files::Get();
+  if (!files.ok()) {
+    state.SkipWithError("sox, espeak-ng, oggenc or lame is missing");
+    return;
+  }
+  platform::VirtualClock clock;
+  SoundHost host;
+  host.device = "null";
+  host.clock = &clock;
+  host.run_thread = false;
+  SoundInit(SoundSettings(), host);
+  auto* device = dynamic_cast<platform::NullSoundDevice*>(GetSoundDevice());
+  const char* effects[] = {"fx22.wav", "fx44.wav", "voice.wav"};
+  for (int slot = 0; slot < 3; ++slot) {
+    auto bytes = ReadFile(files.Path(effects[slot]));
+    StoreStaticSound(slot, bytes.data(), bytes.size());
+  }
+  for (int v = 0; v < kVoiceCount; ++v) {
+    PlayStaticSoundLocked(v, v % 3, kNormalSpeed, -100 * (v % 10), v * 600 - 9000, 1);
+  }
+  base::Archive* store = base::OpenArchiveFolder(files.dir().c_str());
+  PlayOggFile(store, "s1.ogg", 0, kNormalSpeed, 0, 0, 1);
+  PlayOggFile(store, "s2.ogg", 1, kNormalSpeed, -300, 0, 1);
+  PlayMp3File(store, "s3.mp3", 2, kNormalSpeed, -600, 0, 1);
+  PlayMp3File(store, "s4.mp3", 3, kNormalSpeed, -900, 0, 1);
+  std::vector<int16_t> out(1024 * 2);
+  double cpu = 0, sound = 0;
+  for (auto _ : state) {
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int period = 0; period < 431; ++period) device->Render(out.data(), 1024);
+    cpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    sound += 431 * 1024 / 44100.0;
+  }
+  state.counters["mix_share"] = cpu / sound;
+  for (int c = 0; c < kChannelCount; ++c) StopChannel(c);
+  SoundShutdown();
+  base::ArchiveRelease(store);
+}
+BENCHMARK(MixOnly)->Unit(benchmark::kMillisecond);
 
 // Plays `name` through a channel of the null device until it ends: the
 // refills the sound thread hands out as the output is pulled at the

@@ -9,7 +9,7 @@ packages=(
   # picture, archive and sound libraries
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libogg-dev libvorbis-dev
   # the platform layer
-  libsdl2-dev libimgui-dev libfreetype-dev libfontconfig-dev libmpg123-dev
+  libsdl2-dev libimgui-dev libfreetype-dev libfontconfig-dev libmpg123-dev libspeexdsp-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev lua5.4 liblua5.4-dev

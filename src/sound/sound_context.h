@@ -48,6 +48,7 @@ struct SoundContext {
   SoundSettings settings;
   SoundHost host;
   platform::Clock* clock = nullptr;  // the host clock when null
+  uint32_t losses_seen = 0;          // the device's buffer losses restored so far
 
   // Back to the start state: the thread stopped, every slot, voice and
   // channel freed, the device closed, the settings and host the defaults.

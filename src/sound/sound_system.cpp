@@ -60,6 +60,7 @@ void SoundContext::Reset() {
   settings = SoundSettings();
   host = SoundHost();
   clock = nullptr;
+  losses_seen = 0;
 }
 
 platform::Clock& SoundClock() {
@@ -226,7 +227,13 @@ std::unique_ptr<platform::SoundBuffer> CreateStaticBuffer(const uint8_t* image, 
 
 void RestoreStaticSounds() {
   SoundContext& s = Context();
+  // The slots need looking at only after the device lost its buffers, so a
+  // pass with nothing playing does no work.
+  const uint32_t losses = s.device ? s.device->BufferLosses() : 0;
+  const bool lost = losses != s.losses_seen || losses == platform::kLossesUnknown;
+  s.losses_seen = losses;
   for (StaticSound& slot : s.statics) {
+    if (!lost) break;
     uint32_t status = 0;
     if (!slot.buffer || slot.buffer->GetStatus(&status) != platform::kSoundOk) continue;
     if (!(status & platform::kStatusBufferLost)) continue;

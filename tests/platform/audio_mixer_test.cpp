@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/null_sound_device.h"
+#include "test_support.h"
 
 namespace vesqua::platform {
 namespace {
@@ -209,26 +210,132 @@ TEST_F(MixerTest, OneShotStopsAtItsEndLoopWraps) {
   EXPECT_EQ(Render(1)[0], 51);
 }
 
-TEST_F(MixerTest, ResamplesToTheOutputRate) {
-  // 22050 Hz plays every source frame twice as long, halfway points
-  // interpolated.
-  std::vector<uint8_t> bytes(4 * 2);
-  const int16_t src[4] = {0, 1000, 3000, -1000};
-  std::memcpy(bytes.data(), src, sizeof src);
-  auto b = Make(Pcm(22050, 1, 16), bytes);
-  b->Play(0);
-  auto out = Render(10);
-  const int16_t want[10] = {0, 500, 1000, 2000, 3000, 1000, -1000, -1000, 0, 0};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], want[i]) << i;
-  // SetFrequency changes the step; 0 restores the format's rate.
-  b->SetFrequency(88200);
-  b->SetCurrentPosition(0);
-  b->Play(0);
-  out = Render(3);
-  EXPECT_EQ(out[0], 0);
-  EXPECT_EQ(out[2], 3000);
-  EXPECT_EQ(out[4], 0);
+// A mono 16-bit sine.
+std::vector<uint8_t> Sine(double hz, uint32_t rate, double seconds, double amplitude) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(rate * seconds) * 2);
+  for (size_t i = 0; i < bytes.size() / 2; ++i) {
+    int16_t s = static_cast<int16_t>(std::lrint(amplitude * std::sin(2 * M_PI * hz * i / rate)));
+    std::memcpy(&bytes[i * 2], &s, 2);
+  }
+  return bytes;
+}
+
+// The left side's level at `hz` (a Hann-windowed single-bin transform) and
+// its whole level, each against a full-amplitude `amplitude` sine, in dB.
+double ToneDb(const std::vector<int16_t>& out, double hz, double rate, double amplitude) {
+  const size_t n = out.size() / 2, from = n / 8, to = n - n / 8;
+  double re = 0, im = 0, weights = 0;
+  for (size_t i = from; i < to; ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - from) / double(to - from));
+    re += w * out[2 * i] * std::cos(2 * M_PI * hz * i / rate);
+    im += w * out[2 * i] * std::sin(2 * M_PI * hz * i / rate);
+    weights += w;
+  }
+  return 20 * std::log10(2 * std::sqrt(re * re + im * im) / weights / amplitude);
+}
+
+double AllDb(const std::vector<int16_t>& out, double amplitude) {
+  const size_t n = out.size() / 2;
+  double sum = 0;
+  for (size_t i = n / 8; i < n - n / 8; ++i) sum += double(out[2 * i]) * out[2 * i];
+  return 20 * std::log10(std::sqrt(sum / double(n - n / 4)) / (amplitude / std::sqrt(2.0)));
+}
+
+TEST_F(MixerTest, ResamplingIsBandLimited) {
+  struct Case {
+    const char* what;
+    uint32_t source, output;
+    double hz;
+    double image_hz;  // 0: the tone is above the output's band and must vanish
+  };
+  const Case cases[] = {
+      {"15 kHz at 44100 Hz into 22050 Hz", 44100, 22050, 15000, 0},
+      {"15 kHz at 44100 Hz into 11025 Hz", 44100, 11025, 15000, 0},
+      {"9 kHz at 22050 Hz into 44100 Hz", 22050, 44100, 9000, 22050 - 9000},
+      {"4 kHz at 11025 Hz into 44100 Hz", 11025, 44100, 4000, 11025 - 4000},
+      {"9 kHz at 44100 Hz into 22050 Hz", 44100, 22050, 9000, 0},
+  };
+  const double amplitude = 16000;
+  for (const Case& c : cases) {
+    ASSERT_EQ(primary_->SetFormat(Pcm(c.output, 2, 16)), kSoundOk);
+    auto b = Make(Pcm(c.source, 1, 16), Sine(c.hz, c.source, 1.0, amplitude));
+    b->Play(0);
+    auto out = Render(c.output);
+    if (c.hz >= c.output / 2.0) {
+      // Nothing folds back into the band.
+      EXPECT_LT(AllDb(out, amplitude), -60) << c.what;
+    } else {
+      EXPECT_NEAR(ToneDb(out, c.hz, c.output, amplitude), 0, 0.5) << c.what;
+      if (c.image_hz) {
+        EXPECT_LT(ToneDb(out, c.image_hz, c.output, amplitude), -60) << c.what;
+      }
+    }
+  }
+}
+
+TEST_F(MixerTest, ResamplingMatchesSoxOnPinkNoise) {
+  for (const char* p : {"sox"}) {
+    if (!test::HaveProgram(p)) GTEST_SKIP() << p << " missing";
+  }
+  test::TempDir dir;
+  struct Case {
+    uint32_t source, output;
+    double min_snr_db;  // linear interpolation gave 10.8, 7.4 and 18.5 dB
+  };
+  for (Case c : {Case{44100, 22050, 20}, {44100, 11025, 20}, {22050, 44100, 25}}) {
+    const std::string src = dir.Path("pink" + std::to_string(c.source) + ".raw");
+    ASSERT_EQ(test::RunCommand({"sox", "-n", "-r", std::to_string(c.source), "-c", "1", "-b", "16",
+                                "-e", "signed", src, "synth", "3", "pinknoise", "gain", "-6"})
+                  .exit_code,
+              0);
+    auto want = test::RunCommand({"sox", "-t", "raw", "-r", std::to_string(c.source), "-c", "1",
+                                  "-b", "16", "-e", "signed", src, "-t", "raw", "-", "rate", "-v",
+                                  std::to_string(c.output)});
+    ASSERT_EQ(want.exit_code, 0);
+    std::vector<int16_t> ref(want.out.size() / 2);
+    std::memcpy(ref.data(), want.out.data(), ref.size() * 2);
+    const std::string bytes = test::ReadHostFile(src);
+    ASSERT_EQ(primary_->SetFormat(Pcm(c.output, 2, 16)), kSoundOk);
+    auto b = Make(Pcm(c.source, 1, 16), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    b->Play(0);
+    auto out = Render(static_cast<uint32_t>(ref.size()));
+    double signal = 0, noise = 0;
+    for (size_t i = 1000; i + 1000 < ref.size(); ++i) {
+      signal += double(ref[i]) * ref[i];
+      noise += (double(ref[i]) - out[2 * i]) * (double(ref[i]) - out[2 * i]);
+    }
+    EXPECT_GT(10 * std::log10(signal / noise), c.min_snr_db) << c.source << " into " << c.output;
+  }
+}
+
+TEST_F(MixerTest, RateChangesWhilePlayingAreSmooth) {
+  // A 1 kHz sine at 22050 Hz moves to other rates as it plays, to the
+  // output's own rate among them: no step between output samples is larger
+  // than the fastest the sine itself moves at the highest rate, and the
+  // 5 ms crossfade's own slope (the two rates' difference, 2 x amplitude at
+  // most, over 220 frames).
+  const double amplitude = 16000;
+  auto b = Make(Pcm(22050, 1, 16), Sine(1000, 22050, 2.0, amplitude));
+  b->Play(kPlayLooping);
+  std::vector<int16_t> out = Render(4410);
+  for (uint32_t hz : {24000u, 44100u, 22050u, 30000u, 44100u, 16000u}) {
+    ASSERT_EQ(b->SetFrequency(hz), kSoundOk);
+    auto more = Render(4410);
+    out.insert(out.end(), more.begin(), more.end());
+  }
   uint32_t hz;
+  b->GetFrequency(&hz);
+  EXPECT_EQ(hz, 16000u);
+  const double fastest =
+      2 * M_PI * 1000 * (44100.0 / 22050) * amplitude / 44100 + 2 * amplitude / 220;
+  int worst = 0;
+  size_t at = 0;
+  for (size_t i = 2 * 2000; i + 2 < out.size(); i += 2) {
+    const int step = std::abs(out[i + 2] - out[i]);
+    if (step > worst) worst = step, at = i / 2;
+  }
+  EXPECT_LT(worst, fastest) << "at frame " << at << " worst " << worst;
+  // SetFrequency(0) restores the format's rate; out of range is refused.
   b->SetFrequency(0);
   b->GetFrequency(&hz);
   EXPECT_EQ(hz, 22050u);

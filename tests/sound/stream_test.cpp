@@ -82,10 +82,10 @@ TEST_F(StreamTest, WaveBlocksAreHalfASecondAndItsSilenceFitsTheSamples) {
   ASSERT_TRUE(RunToEnd(0, 2000));
   // 8-bit 0xC0 is 16384; the padding is 8-bit silence (0x80), not 0x00.
   auto left = run_.Left();
-  // Each 22050 Hz sample plays twice as long (the last halfway into the
-  // silence after it).
-  for (size_t i = 0; i < 2 * 3000 - 1; ++i) ASSERT_EQ(left[i], 16384) << i;
-  for (size_t i = 2 * 3000 + 2; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
+  // The 22050 Hz samples last twice as many output frames (the resampler's
+  // ringing at the edges aside), then silence.
+  for (size_t i = 200; i < 2 * 3000 - 200; ++i) ASSERT_NEAR(left[i], 16384, 40) << i;
+  for (size_t i = 2 * 3000 + 200; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
 }
 
 TEST_F(StreamTest, WaveHeaderAtFixedPlaces) {

@@ -14,7 +14,7 @@ MixerBuffer::MixerBuffer(std::shared_ptr<Mixer> mixer, const WaveFormat& format,
   voice_.memory = std::move(memory);
   voice_.format = format;
   voice_.frames = static_cast<uint32_t>(voice_.memory->size() / format.block_align);
-  voice_.frequency = format.samples_per_sec;
+  voice_.frequency = voice_.rate = format.samples_per_sec;
   Guard lock(mixer_->Mutex());
   mixer_->AddVoice(&voice_);
 }
@@ -85,8 +85,9 @@ int32_t MixerBuffer::Unlock(void* region1, uint32_t bytes1, void* region2, uint3
   std::memcpy(memory + lock_offset_, staging_.data(), std::min(bytes1, lock_bytes1_));
   if (region2) std::memcpy(memory, region2, std::min(bytes2, lock_bytes2_));
   locked_ = false;
-  // A static buffer is locked once, to be filled: its copy must not stay.
-  std::vector<uint8_t>().swap(staging_);
+  // A static buffer is locked once, to be filled, and its copy must not
+  // stay; a playing one (a stream's) is locked again at its next block.
+  if (!voice_.playing) std::vector<uint8_t>().swap(staging_);
   return kSoundOk;
 }
 
@@ -101,6 +102,7 @@ int32_t MixerBuffer::Play(uint32_t flags) {
 int32_t MixerBuffer::Stop() {
   Guard lock(mixer_->Mutex());
   voice_.playing = false;
+  voice_.fading = false;
   return kSoundOk;
 }
 
@@ -114,7 +116,7 @@ int32_t MixerBuffer::GetStatus(uint32_t* status) {
 
 int32_t MixerBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
   Guard lock(mixer_->Mutex());
-  uint32_t position = static_cast<uint32_t>(voice_.position >> 32) * voice_.format.block_align;
+  uint32_t position = static_cast<uint32_t>(voice_.position) * voice_.format.block_align;
   if (play) *play = position;
   if (write) *write = position;
   return kSoundOk;
@@ -124,7 +126,8 @@ int32_t MixerBuffer::SetCurrentPosition(uint32_t position) {
   Guard lock(mixer_->Mutex());
   uint32_t frame = position / voice_.format.block_align;
   if (frame >= voice_.frames) return kSoundInvalidParam;
-  voice_.position = uint64_t{frame} << 32;
+  voice_.position = frame;
+  voice_.fading = false;  // a jump, not a change of rate
   return kSoundOk;
 }
 
@@ -163,6 +166,12 @@ int32_t MixerBuffer::SetFrequency(uint32_t hz) {
   if (hz < kMinFrequency || hz > kMaxFrequency) return kSoundInvalidParam;
   Guard lock(mixer_->Mutex());
   voice_.frequency = hz;
+  // A playing buffer crossfades to the new rate as it renders; a stopped
+  // one simply takes it.
+  if (!voice_.playing) {
+    voice_.rate = hz;
+    voice_.fading = false;
+  }
   return kSoundOk;
 }
 

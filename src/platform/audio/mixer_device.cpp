@@ -135,6 +135,11 @@ void MixerDevice::SetMixerFormat(const WaveFormat& format) {
   mixer_->SetOutputFormat(format);
 }
 
+uint32_t MixerDevice::BufferLosses() {
+  std::lock_guard<std::mutex> lock(mixer_->Mutex());
+  return mixer_->LossCount();
+}
+
 WaveFormat MixerDevice::OutputFormat() {
   std::lock_guard<std::mutex> lock(mixer_->Mutex());
   return mixer_->OutputFormat();

@@ -60,6 +60,8 @@ constexpr int32_t kPanRight = 10000;    // left side silent
 // 16 bits, block alignment channels x bits / 8, a rate within the limits.
 int32_t CheckPlayableFormat(const WaveFormat& format);
 
+constexpr uint32_t kLossesUnknown = UINT32_MAX;
+
 // GetStatus bits.
 constexpr uint32_t kStatusPlaying = 1;
 constexpr uint32_t kStatusBufferLost = 2;
@@ -113,7 +115,8 @@ class SoundBuffer {
   virtual int32_t SetPan(int32_t pan) = 0;
   virtual int32_t GetPan(int32_t* pan) = 0;
   // Playback rate in Hz (kMinFrequency..kMaxFrequency, 0 for the format's
-  // own); the mixer resamples to the output rate.
+  // own); the mixer resamples to the output rate, band-limited, and a
+  // playing buffer crossfades to a new rate over 5 ms.
   virtual int32_t SetFrequency(uint32_t hz) = 0;
   virtual int32_t GetFrequency(uint32_t* hz) = 0;
 
@@ -137,6 +140,10 @@ class SoundDevice {
   // A new stopped buffer sharing `original`'s sample memory, with its own
   // cursor and the original's volume, pan and frequency.
   virtual int32_t DuplicateBuffer(SoundBuffer* original, std::unique_ptr<SoundBuffer>* out) = 0;
+  // How many times the device has lost every buffer so far: while it does
+  // not change, no buffer needs restoring. kLossesUnknown from a device
+  // that cannot tell.
+  virtual uint32_t BufferLosses() { return kLossesUnknown; }
 };
 
 // Opens a device by name: "sdl" (the SDL2 audio driver that SDL_AUDIODRIVER

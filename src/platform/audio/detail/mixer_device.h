@@ -19,6 +19,7 @@ class MixerDevice : public virtual SoundDevice {
   int32_t CreateBuffer(const WaveFormat& format, uint32_t bytes,
                        std::unique_ptr<SoundBuffer>* out) override;
   int32_t DuplicateBuffer(SoundBuffer* original, std::unique_ptr<SoundBuffer>* out) override;
+  uint32_t BufferLosses() override;
 
   // The output format now in use.
   WaveFormat OutputFormat();
