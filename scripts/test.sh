@@ -42,7 +42,7 @@ echo "== fuzz"
 run_ctest build-fuzz --timeout 600
 echo "== tests that run several threads, under TSan"
 TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan --timeout 600 \
-  -R 'Stress|TwoThreads|SoundSdl|SoundRun|Channel\.'
+  -R 'Stress|TwoThreads|SoundSdl|SoundRun|Channel\.|LostOutput'
 echo "== tests under ASan + UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

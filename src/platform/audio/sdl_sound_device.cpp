@@ -3,77 +3,64 @@
 
 #include <SDL.h>
 
-#include "platform/audio/detail/mixer_device.h"
+#include "platform/audio/detail/audio_output.h"
 #include "platform/debug_out.h"
 
 namespace vesqua::platform {
 namespace {
 
-class SdlSoundDevice final : public MixerDevice {
+class SdlOutput final : public AudioOutput {
  public:
-  ~SdlSoundDevice() override {
+  ~SdlOutput() override {
     Close();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  // Opens the output in `format` and gives the mixer that format; false
-  // (nothing open) on failure.
-  bool Open(const WaveFormat& format) {
+  bool Open(const WaveFormat& format, Pull pull) override {
+    Close();
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.samples_per_sec);
     want.format = format.bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(format.channels);
     want.samples = 1024;
-    want.callback = &SdlSoundDevice::Callback;
+    want.callback = &SdlOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    pull_ = std::move(pull);  // no callback runs before the device is unpaused
+    frame_bytes_ = format.block_align;
     // No changes allowed: SDL converts our format to the hardware's.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
       DebugOut(std::string("SDL audio: ") + SDL_GetError() + "\n");
       return false;
     }
-    frame_bytes_ = format.block_align;
-    SetMixerFormat(format);  // no callback runs before the device is unpaused
-    if (started_) SDL_PauseAudioDevice(device_, 0);
     return true;
   }
-
-  int32_t ChangeOutputFormat(const WaveFormat& format) override {
-    WaveFormat old = OutputFormat();
-    if (device_ != 0 && old.samples_per_sec == format.samples_per_sec &&
-        old.channels == format.channels && old.bits_per_sample == format.bits_per_sample) {
-      return kSoundOk;
-    }
-    Close();
-    if (Open(format)) return kSoundOk;
-    Open(old);
-    return kSoundNoDevice;
-  }
-  void StartOutput() override {
-    started_ = true;
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
-  }
-  void StopOutput() override {
-    started_ = false;
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
-  }
-
- private:
-  void Close() {
+  void Close() override {
     // Closing waits for a running callback to return.
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
+  void Start() override {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  }
+  void Stop() override {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+  }
+  bool Lost() override {
+    // A disconnected device reports itself stopped, paused or not.
+    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+  }
 
+ private:
   static void Callback(void* userdata, Uint8* stream, int length) {
-    auto* self = static_cast<SdlSoundDevice*>(userdata);
-    self->mixer().Render(stream, static_cast<uint32_t>(length) / self->frame_bytes_);
+    auto* self = static_cast<SdlOutput*>(userdata);
+    self->pull_(stream, static_cast<uint32_t>(length) / self->frame_bytes_);
   }
 
   SDL_AudioDeviceID device_ = 0;
   uint32_t frame_bytes_ = 4;
-  bool started_ = false;
+  Pull pull_;
 };
 
 }  // namespace
@@ -83,9 +70,8 @@ std::unique_ptr<SoundDevice> CreateSdlSoundDevice() {
     DebugOut(std::string("SDL audio: ") + SDL_GetError() + "\n");
     return nullptr;
   }
-  auto device = std::make_unique<SdlSoundDevice>();
-  if (!device->Open(device->OutputFormat())) return nullptr;  // the destructor quits SDL audio
-  return device;
+  // The output quits SDL audio when it goes, also when it does not open.
+  return CreateOutputSoundDevice(std::make_unique<SdlOutput>(), HostClock());
 }
 
 }  // namespace vesqua::platform
