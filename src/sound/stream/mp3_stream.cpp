@@ -110,14 +110,21 @@ uint64_t Mp3Stream::FindLength() {
 }
 
 bool Mp3Stream::ConstantBitrate() {
+  // The headers are read from 64 KiB at a time: one read covers a hundred
+  // frames and more.
+  std::vector<uint8_t> chunk(1 << 16);
+  uint64_t chunk_at = 0;
+  uint32_t chunk_size = 0;
   uint64_t at = header_.first_frame;
-  const uint64_t size = reader_->GetSize();
-  while (at + 4 <= size && at <= INT32_MAX) {
-    uint8_t b[4];
-    ReaderSeek(static_cast<uint32_t>(at));
+  while (at <= INT32_MAX) {
+    if (at < chunk_at || at + 4 > chunk_at + chunk_size) {
+      ReaderSeek(static_cast<uint32_t>(at));
+      chunk_at = at;
+      chunk_size = reader_->Read(chunk.data(), static_cast<uint32_t>(chunk.size()));
+      if (chunk_size < 4) break;
+    }
     Mp3Frame frame;
-    if (reader_->Read(b, 4) != 4 || !ReadMp3Frame(b, &frame) ||
-        !SameMp3Stream(frame, header_.frame)) {
+    if (!ReadMp3Frame(&chunk[at - chunk_at], &frame) || !SameMp3Stream(frame, header_.frame)) {
       break;  // the end of the frames (a tag, or damage)
     }
     if (frame.bitrate_index != header_.frame.bitrate_index) return false;
