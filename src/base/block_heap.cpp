@@ -173,10 +173,4 @@ bool BlockHeap::CheckConsistency() {
   return true;
 }
 
-BlockHeap& ArrayHeap() {
-  // Never destroyed: arrays freed at exit still find their heap.
-  static BlockHeap* heap = new BlockHeap(65536, 16384);
-  return *heap;
-}
-
 }  // namespace vesqua::base

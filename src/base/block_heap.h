@@ -85,8 +85,8 @@ class BlockHeap {
   std::mutex mutex_;
 };
 
-// The process-wide heap of script array elements (first arena 65536 bytes,
-// growth 16384); it lives to the end of the process.
+// The process-wide heap of script array elements, kept in the foundation's
+// context (base/context.h); it lives to the end of the process.
 BlockHeap& ArrayHeap();
 
 }  // namespace vesqua::base

@@ -6,13 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "base/block_heap.h"
+
 namespace vesqua::base {
 
 struct BaseContext {
   uint32_t random_state = 1;             // Random's generator state
   std::vector<std::string> search_path;  // FindDataFile's folders, in order
+  // The element storage of script arrays (ArrayHeap): first arena 65536
+  // bytes, growth 16384.
+  BlockHeap array_heap{65536, 16384};
 
-  void Reset() { *this = BaseContext(); }
+  // Back to the start state: the generator's state 1 and an empty search
+  // path; the array heap too, once no array lives in it (the script
+  // context's reset frees them: reset it first).
+  void Reset();
 };
 
 // The process-wide foundation state (main thread only).

@@ -1,8 +1,5 @@
-// Memory-mapped windows on files (mmap).
+// Memory-mapped windows on files, over the platform's mapped views.
 #include "base/mapped_file.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -33,7 +30,7 @@ int MappedFile::Attach(platform::File* file, int mode) {
 }
 
 void MappedFile::SetGranularity(uint64_t granularity) {
-  uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  uint64_t page = platform::MappedView::PageSize();
   granularity_ = granularity >= page && granularity % page == 0 ? granularity : 0;
 }
 
@@ -55,26 +52,12 @@ void* MappedFile::Map(uint64_t offset, uint64_t length) {
     file_size_ = file_->Size();
     if (file_size_ < end) return nullptr;
   }
-  uint64_t g = granularity_ ? granularity_ : static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  uint64_t base = offset / g * g;
-  uint64_t span = end - base;
-  int prot = mode_ == kReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
-  void* view = mmap(nullptr, span, prot, MAP_SHARED, file_->Descriptor(), static_cast<off_t>(base));
-  if (view == MAP_FAILED) return nullptr;
-  view_ = view;
-  view_offset_ = base;
-  view_length_ = span;
-  data_ = static_cast<char*>(view) + (offset - base);
-  length_ = length;
-  return data_;
+  if (!view_.Map(*file_, offset, length, mode_ == kReadWrite, granularity_)) return nullptr;
+  return view_.Data();
 }
 
 void MappedFile::Unmap() {
-  if (view_) munmap(view_, view_length_);
-  view_ = nullptr;
-  view_length_ = 0;
-  data_ = nullptr;
-  length_ = 0;
+  view_.Unmap();
 }
 
 int MappedFile::Close() {

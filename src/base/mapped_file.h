@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/host_file.h"
+#include "platform/mapped_view.h"
 
 namespace vesqua::base {
 
@@ -34,16 +35,16 @@ class MappedFile {
   // Unmaps, and closes the file when owned. Answers 1.
   int Close();
 
-  void* Data() const { return data_; }
-  uint64_t Length() const { return length_; }
+  void* Data() const { return view_.Data(); }
+  uint64_t Length() const { return view_.Length(); }
   uint64_t FileSize() const { return file_size_; }
 
   // Windows start at a multiple of this (the page size by default; a test
   // may choose a larger multiple of it).
   void SetGranularity(uint64_t granularity);
   // The view's start and span of the last Map, for tests.
-  uint64_t ViewOffset() const { return view_offset_; }
-  uint64_t ViewLength() const { return view_length_; }
+  uint64_t ViewOffset() const { return view_.ViewOffset(); }
+  uint64_t ViewLength() const { return view_.ViewLength(); }
 
   void SetGrowProcedure(GrowProc grow) { grow_ = grow; }
   // Writes `count` zero bytes at the file position in pieces of 32768.
@@ -52,15 +53,11 @@ class MappedFile {
  private:
   void Unmap();
 
-  void* view_ = nullptr;
-  uint64_t view_offset_ = 0;
-  uint64_t view_length_ = 0;
+  platform::MappedView view_;
   platform::File* file_ = nullptr;
   platform::File owned_;
   uint64_t file_size_ = 0;
   int mode_ = kReadOnly;
-  void* data_ = nullptr;
-  uint64_t length_ = 0;
   uint64_t granularity_ = 0;  // 0: the page size
   GrowProc grow_ = &MappedFile::GrowZero;
 };

@@ -29,10 +29,21 @@ int Random() {
 }
 
 void DebugPrintf(const char* format, ...) {
+  constexpr size_t kLimit = 127;
   va_list args;
   va_start(args, format);
-  std::string text = FormatCut(127, format, args);
+  std::string text = FormatCut(std::string::npos, format, args);
   va_end(args);
+  if (text.size() > kLimit) {
+    // A cut line keeps its line end, so the next line starts on its own.
+    size_t end = text.size();
+    while (end > 0 && text.size() - end < 2 && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+      --end;
+    }
+    const std::string line_end = text.substr(end);
+    text.resize(platform::Cp932CutLength(text.substr(0, end), kLimit - line_end.size()));
+    text += line_end;
+  }
   platform::DebugOut(text);
 }
 

@@ -25,8 +25,9 @@ void SeedRandom(uint32_t seed);
 // Next value 0..32767 of the program's linear congruential generator.
 int Random();
 
-// Formats printf-style (cut to 127 bytes on a character boundary) and sends
-// the text to the debug output.
+// Formats printf-style and sends the text to the debug output. A text of
+// more than 127 bytes is cut to 127 on a character boundary, keeping its
+// line end ("\n" or "\r\n") when it had one.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Opens an existing file for reading; a closed File on failure.

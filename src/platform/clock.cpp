@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/context.h"
+
 namespace vesqua::platform {
 
 uint32_t SystemClock::Milliseconds() {
@@ -30,8 +32,7 @@ void SystemClock::Sleep(uint32_t ms) {
 }
 
 Clock& HostClock() {
-  static SystemClock* clock = new SystemClock;  // never destroyed: usable at exit
-  return *clock;
+  return Context().host_clock;
 }
 
 uint32_t VirtualClock::Milliseconds() {

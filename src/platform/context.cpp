@@ -1,12 +1,20 @@
 // The platform layer's process-wide state object.
 #include "platform/context.h"
 
+#include "platform/detail/folder_cache.h"
 #include "platform/detail/font_library.h"
 
 namespace vesqua::platform {
 
+PlatformContext::PlatformContext() : folders(std::make_unique<detail::FolderCache>()) {}
+
+PlatformContext::~PlatformContext() = default;
+
 void PlatformContext::Reset() {
   fonts.reset();
+  folders->Clear();
+  std::lock_guard<std::recursive_mutex> lock(debug_mutex);
+  debug_sink = nullptr;
 }
 
 PlatformContext& Context() {

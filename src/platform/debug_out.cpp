@@ -1,21 +1,19 @@
 // Debug output to stderr (converted to UTF-8) or to an installed sink.
 #include "platform/debug_out.h"
 
-#include <atomic>
 #include <cstdio>
 
+#include "platform/context.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform {
-namespace {
-
-// The one process-wide sink pointer; null means stderr.
-std::atomic<DebugSink*> g_sink{nullptr};
-
-}  // namespace
 
 void DebugOut(std::string_view cp932) {
-  if (DebugSink* sink = g_sink.load()) {
+  PlatformContext& context = Context();
+  // Held while writing, so that a sink is never replaced (and destroyed)
+  // under a writer on another thread, and stderr lines stay whole.
+  std::lock_guard<std::recursive_mutex> lock(context.debug_mutex);
+  if (DebugSink* sink = context.debug_sink) {
     sink->Write(cp932);
     return;
   }
@@ -25,7 +23,11 @@ void DebugOut(std::string_view cp932) {
 }
 
 DebugSink* SetDebugSink(DebugSink* sink) {
-  return g_sink.exchange(sink);
+  PlatformContext& context = Context();
+  std::lock_guard<std::recursive_mutex> lock(context.debug_mutex);
+  DebugSink* previous = context.debug_sink;
+  context.debug_sink = sink;
+  return previous;
 }
 
 void CaptureDebugSink::Write(std::string_view cp932) {

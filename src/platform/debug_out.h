@@ -19,7 +19,9 @@ class DebugSink {
 void DebugOut(std::string_view cp932);
 
 // Installs a sink (null restores stderr) and answers the previous one. The
-// caller keeps ownership; the sink must outlive its installation.
+// caller keeps ownership; the sink must outlive its installation. Writers
+// use the sink under the same lock, so once this returns no thread is
+// inside the previous sink any more and it may be destroyed.
 DebugSink* SetDebugSink(DebugSink* sink);
 
 // A sink that keeps everything written to it, for tests.

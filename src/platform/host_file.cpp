@@ -2,76 +2,19 @@
 // matching through a cached index of each folder, and descriptor I/O.
 #include "platform/host_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
-#include <mutex>
-#include <unordered_map>
 
+#include "platform/context.h"
+#include "platform/detail/folder_cache.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform {
 namespace {
-
-struct FolderIndex {
-  struct timespec mtime {};
-  ino_t inode = 0;
-  // Folded CP932 name -> host spellings (UTF-8), in directory order.
-  std::unordered_map<std::string, std::vector<std::string>> names;
-};
-
-// Case-matching cache shared by every thread. An entry is rebuilt when the
-// folder's modification time or inode changes, so files made after the
-// index was read are found.
-class FolderCache {
- public:
-  std::vector<std::string> Lookup(const std::string& host_folder, const std::string& folded) {
-    struct stat st;
-    const std::string& dir = host_folder.empty() ? kDot : host_folder;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-    std::lock_guard<std::mutex> lock(mutex_);
-    FolderIndex& index = folders_[dir];
-    if (index.inode != st.st_ino || index.mtime.tv_sec != st.st_mtim.tv_sec ||
-        index.mtime.tv_nsec != st.st_mtim.tv_nsec) {
-      Rebuild(dir, index);
-      index.inode = st.st_ino;
-      index.mtime = st.st_mtim;
-    }
-    auto it = index.names.find(folded);
-    return it == index.names.end() ? std::vector<std::string>{} : it->second;
-  }
-
- private:
-  static void Rebuild(const std::string& dir, FolderIndex& index) {
-    index.names.clear();
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    while (struct dirent* e = readdir(d)) {
-      std::string host = e->d_name;
-      if (host == "." || host == "..") continue;
-      std::string cp932 = Utf8ToCp932(host);
-      // A name CP932 cannot spell exactly is out of the engine's reach.
-      if (Cp932ToUtf8(cp932) != host) continue;
-      index.names[FoldAsciiCase(cp932)].push_back(host);
-    }
-    closedir(d);
-  }
-
-  static inline const std::string kDot = ".";
-  std::mutex mutex_;
-  std::map<std::string, FolderIndex> folders_;
-};
-
-FolderCache& Cache() {
-  // Never destroyed: lookups may run during static destruction.
-  static FolderCache* cache = new FolderCache;
-  return *cache;
-}
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -98,9 +41,15 @@ std::optional<std::string> MatchComponent(const std::string& folder, const std::
     if (HasKind(host, kind)) return host;
     return std::nullopt;
   }
-  std::string exact = Join(folder, Cp932ToUtf8(cp932));
-  if (HasKind(exact, kind)) return exact;
-  for (const std::string& name : Cache().Lookup(folder, FoldAsciiCase(cp932))) {
+  // The exact spelling wins; a name with a byte that has no host form is
+  // never looked for by its "?" spelling, only in the folder's index (which
+  // holds no such name).
+  std::string utf8;
+  if (Cp932ToUtf8Exact(cp932, &utf8)) {
+    std::string exact = Join(folder, utf8);
+    if (HasKind(exact, kind)) return exact;
+  }
+  for (const std::string& name : Context().folders->Lookup(folder, FoldAsciiCase(cp932))) {
     std::string host = Join(folder, name);
     if (HasKind(host, kind)) return host;
   }
@@ -121,6 +70,38 @@ std::optional<std::string> ResolveParent(std::string_view engine_path, std::stri
   }
   *last = parts.back();
   return host;
+}
+
+// The folder part of a host path ("." for a bare name).
+std::string FolderOf(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// The path a chain of symbolic links ends at (the path itself when it is
+// no link); a link whose target is missing ends at that target.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<size_t>(n));
+    path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+  }
+  return path;  // a loop: the rename will replace the last link seen
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -164,7 +145,9 @@ std::optional<std::string> HostPathForCreate(std::string_view engine_path) {
   if (auto existing = MatchComponent(*folder, last, PathKind::kFile)) return existing;
   if (MatchComponent(*folder, last, PathKind::kFolder)) return std::nullopt;
   if (MatchComponent(*folder, last, PathKind::kAny)) return std::nullopt;
-  return Join(*folder, Cp932ToUtf8(last));
+  std::string utf8;
+  if (!Cp932ToUtf8Exact(last, &utf8)) return std::nullopt;  // no host file can carry it
+  return Join(*folder, utf8);
 }
 
 bool CreateFolders(std::string_view engine_path) {
@@ -176,7 +159,9 @@ bool CreateFolders(std::string_view engine_path) {
       host = *next;
       continue;
     }
-    std::string made = Join(host, Cp932ToUtf8(part));
+    std::string utf8;
+    if (!Cp932ToUtf8Exact(part, &utf8)) return false;
+    std::string made = Join(host, utf8);
     if (mkdir(made.c_str(), 0755) != 0 && errno != EEXIST) return false;
     if (!HasKind(made, PathKind::kFolder)) return false;
     host = made;
@@ -289,6 +274,10 @@ bool File::Truncate(uint64_t size) {
   return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
+bool File::Sync() {
+  return fd_ >= 0 && fsync(fd_) == 0;
+}
+
 bool File::Close() {
   if (fd_ < 0) return true;
   int r = ::close(fd_);
@@ -304,13 +293,16 @@ bool AtomicFileWriter::Open(std::string_view engine_path) {
   Abandon();
   auto host = HostPathForCreate(engine_path);
   if (!host) return false;
-  final_path_ = *host;
-  size_t slash = final_path_.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : final_path_.substr(0, slash + 1);
-  std::string pattern = (slash == std::string::npos ? "./" : folder) + ".vesqua-XXXXXX";
+  // Through a symbolic link the file it names is replaced, not the link.
+  final_path_ = FollowLinks(*host);
+  std::string pattern = FolderOf(final_path_) + "/.vesqua-XXXXXX";
   int fd = mkstemp(pattern.data());
   if (fd < 0) return false;
-  fchmod(fd, 0644);  // mkstemp makes 0600; written files are ordinary files
+  // mkstemp makes 0600: a replaced file keeps its mode, a new one is an
+  // ordinary file.
+  struct stat st;
+  const bool replacing = stat(final_path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  fchmod(fd, replacing ? st.st_mode & 07777 : 0644);
   temp_path_ = pattern;
   file_ = File(fd);
   failed_ = false;
@@ -327,10 +319,11 @@ bool AtomicFileWriter::Write(const void* data, size_t count) {
 
 bool AtomicFileWriter::Commit() {
   if (!file_.IsOpen() || temp_path_.empty()) return false;
-  bool ok = !failed_ && fsync(file_.Descriptor()) == 0;
+  bool ok = !failed_ && file_.Sync();
   ok = file_.Close() && ok;
   if (ok && std::rename(temp_path_.c_str(), final_path_.c_str()) == 0) {
     temp_path_.clear();
+    SyncFolder(FolderOf(final_path_));  // the rename itself reaches the disk
     return true;
   }
   Abandon();

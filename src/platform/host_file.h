@@ -76,7 +76,6 @@ class File {
   static File OpenHost(const std::string& host_path, FileMode mode);
 
   bool IsOpen() const { return fd_ >= 0; }
-  int Descriptor() const { return fd_; }
 
   // Size in bytes; 0 when closed.
   uint64_t Size() const;
@@ -91,10 +90,13 @@ class File {
   int64_t Seek(int64_t offset, int origin);
   int64_t Tell() const;
   bool Truncate(uint64_t size);
+  // Flushes what was written to the disk; false when that failed.
+  bool Sync();
   // Closes; false when the close reported an error (data may be lost).
   bool Close();
 
  private:
+  friend class MappedView;  // maps the descriptor
   int fd_ = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace vesqua::platform {
 namespace {
@@ -17,9 +18,11 @@ size_t Utf8SequenceLength(unsigned char c) {
   return 1;
 }
 
-// `skip` tells how many input bytes an unconvertible character occupies.
+// `skip` tells how many input bytes an unconvertible character occupies;
+// `replaced` (when given) is set when one was.
 template <typename Skip>
-std::string Convert(const char* to, const char* from, std::string_view in, Skip skip) {
+std::string Convert(const char* to, const char* from, std::string_view in, Skip skip,
+                    bool* replaced = nullptr) {
   std::string out;
   if (in.empty()) return out;
   iconv_t cd = iconv_open(to, from);
@@ -39,6 +42,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, Skip 
       continue;
     }
     // EILSEQ or EINVAL: replace one character and go on.
+    if (replaced) *replaced = true;
     size_t n = skip(std::string_view(src, src_left));
     if (n > src_left) n = src_left;
     src += n;
@@ -57,6 +61,16 @@ std::string Convert(const char* to, const char* from, std::string_view in, Skip 
 std::string Cp932ToUtf8(std::string_view cp932) {
   return Convert("UTF-8", "CP932", cp932,
                  [](std::string_view rest) { return Cp932CharLength(rest, 0); });
+}
+
+bool Cp932ToUtf8Exact(std::string_view cp932, std::string* utf8) {
+  bool replaced = false;
+  std::string out = Convert(
+      "UTF-8", "CP932", cp932, [](std::string_view rest) { return Cp932CharLength(rest, 0); },
+      &replaced);
+  if (replaced) return false;
+  *utf8 = std::move(out);
+  return true;
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {

@@ -31,6 +31,10 @@ bool Cp932EqualNoCase(std::string_view a, std::string_view b);
 // becomes "?" (a pair is never split into two replacements).
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// The same when every character has a mapping: false, with nothing stored,
+// when any would become "?" (a name that no host file can carry).
+bool Cp932ToUtf8Exact(std::string_view cp932, std::string* utf8);
+
 // Converts UTF-8 to CP932 bytes. A character that CP932 cannot hold, or a
 // malformed UTF-8 sequence, becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);

@@ -123,6 +123,16 @@ TEST(DebugPrintf, CutsAt127BytesOnACharacterBoundary) {
   for (int i = 0; i < 70; ++i) text += "能";
   DebugPrintf("%s", text.c_str());
   EXPECT_EQ(capture.Text(), text.substr(0, 127));  // "x" + 63 characters
+  // A cut line keeps its line end within the 127 bytes: "x" + 62 characters
+  // leave room for either end.
+  for (const std::string end : {"\n", "\r\n"}) {
+    capture.Clear();
+    DebugPrintf("%s%s", text.c_str(), end.c_str());
+    EXPECT_EQ(capture.Text(), text.substr(0, 125) + end);
+  }
+  capture.Clear();
+  DebugPrintf("%s\n", std::string(126, 'a').c_str());  // 127 bytes: not cut
+  EXPECT_EQ(capture.Text(), std::string(126, 'a') + "\n");
 }
 
 struct Counted {

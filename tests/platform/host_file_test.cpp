@@ -90,6 +90,41 @@ TEST(EnginePath, NewFilesAreFoundAfterTheIndexWasRead) {
   EXPECT_TRUE(FileExists(Engine(dir, "b.txt")));
 }
 
+TEST(EnginePath, UnconvertibleBytesNeverMatchAQuestionMark) {
+  TempDir dir;
+  dir.Write("a?b.txt", "q");
+  dir.MakeFolder("?");
+  // 0x80 and 0xFD have no character in CP932: iconv would make them "?".
+  for (const char* name : {"a\x80"
+                           "b.txt",
+                           "A\xFD"
+                           "B.TXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(FileExists(Engine(dir, name)));
+    EXPECT_FALSE(File::Open(Engine(dir, name), FileMode::kWrite).IsOpen());
+  }
+  EXPECT_FALSE(FolderExists(Engine(dir, "\x80")));
+  EXPECT_FALSE(CreateFolders(Engine(dir, "new/\x80/x")));
+  EXPECT_FALSE(test::HostFileExists(dir.Path("new/?")));
+  EXPECT_EQ(ReadHostFile(dir.Path("a?b.txt")), "q");
+  EXPECT_TRUE(FileExists(Engine(dir, "A?B.txt")));  // a real "?" still matches
+}
+
+TEST(EnginePath, ExactSpellingWinsElseTheFirstInSortedOrder) {
+  TempDir dir;
+  for (const char* name : {"pic.png", "Pic.PNG", "PIC.png"}) dir.Write(name, name);
+  const LookupCase cases[] = {
+      {"pic.png", u8"pic.png"},
+      {"Pic.PNG", u8"Pic.PNG"},
+      {"PIC.png", u8"PIC.png"},
+      {"pIc.Png", u8"PIC.png"},  // "PIC.png" < "Pic.PNG" < "pic.png"
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.engine);
+    EXPECT_EQ(FindHostPath(Engine(dir, c.engine), PathKind::kFile), dir.Path(U8(c.expect)));
+  }
+}
+
 TEST(HostFile, CreateReusesSpellingAndRefusesFolders) {
   TempDir dir;
   dir.Write("Save.DAT", "old");
@@ -164,6 +199,53 @@ TEST(AtomicFileWriter, ShortWriteFailsAndKeepsTheOldFile) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// Replaces `engine` with `bytes` through an AtomicFileWriter.
+bool WriteAtomically(const std::string& engine, const std::string& bytes) {
+  AtomicFileWriter w;
+  return w.Open(engine) && w.Write(bytes.data(), bytes.size()) && w.Commit();
+}
+
+TEST(AtomicFileWriter, ReplacedFilesKeepTheirMode) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    mode_t mode;
+  };
+  for (const Case c : {Case{"secret.dat", 0600}, Case{"run.sh", 0755}, Case{"shared.txt", 0664}}) {
+    SCOPED_TRACE(c.name);
+    const std::string host = dir.Write(c.name, "old");
+    ASSERT_EQ(chmod(host.c_str(), c.mode), 0);
+    ASSERT_TRUE(WriteAtomically(Engine(dir, c.name), "new"));
+    struct stat st;
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(ReadHostFile(host), "new");
+  }
+  ASSERT_TRUE(WriteAtomically(Engine(dir, "fresh.txt"), "x"));
+  struct stat st;
+  ASSERT_EQ(stat(dir.Path("fresh.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(AtomicFileWriter, WritesThroughASymbolicLinkToItsTarget) {
+  TempDir dir;
+  dir.Write("data/real.ini", "old");
+  ASSERT_EQ(symlink("data/real.ini", dir.Path("game.ini").c_str()), 0);
+  ASSERT_EQ(symlink("game.ini", dir.Path("chain.ini").c_str()), 0);  // a link to the link
+  ASSERT_EQ(symlink("data/missing.ini", dir.Path("dangling.ini").c_str()), 0);
+  ASSERT_TRUE(WriteAtomically(Engine(dir, "GAME.ini"), "one"));
+  EXPECT_EQ(ReadHostFile(dir.Path("data/real.ini")), "one");
+  ASSERT_TRUE(WriteAtomically(Engine(dir, "chain.ini"), "two"));
+  EXPECT_EQ(ReadHostFile(dir.Path("data/real.ini")), "two");
+  ASSERT_TRUE(WriteAtomically(Engine(dir, "dangling.ini"), "three"));
+  EXPECT_EQ(ReadHostFile(dir.Path("data/missing.ini")), "three");
+  for (const char* link : {"game.ini", "chain.ini", "dangling.ini"}) {
+    struct stat st;
+    ASSERT_EQ(lstat(dir.Path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is no longer a link";
+  }
 }
 
 TEST(AtomicFileWriter, FailsInReadOnlyFolder) {

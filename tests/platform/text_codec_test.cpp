@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include "platform/debug_out.h"
 #include "test_support.h"
 
@@ -50,11 +54,56 @@ TEST(TextCodec, CutNeverSplitsAPair) {
   EXPECT_EQ(Cp932CutLength(text, 0), 0u);
 }
 
+TEST(TextCodec, ExactConversionRefusesWhatWouldBecomeAQuestionMark) {
+  std::string utf8 = "kept";
+  EXPECT_TRUE(Cp932ToUtf8Exact("a?表", &utf8));
+  EXPECT_EQ(utf8, test::U8(u8"a?表"));
+  for (const char* bad : {"a\x80", "\xFD", "\x81\x20"}) {
+    utf8 = "kept";
+    EXPECT_FALSE(Cp932ToUtf8Exact(bad, &utf8)) << bad;
+    EXPECT_EQ(utf8, "kept");
+  }
+}
+
 TEST(DebugOut, CaptureSinkReceivesCp932Text) {
   ScopedDebugCapture capture;
   DebugOut("Initial Start\n");
   DebugOut("表示\n");
   EXPECT_EQ(capture.Text(), "Initial Start\n表示\n");
+}
+
+// A sink that fails the test when written after it was taken out.
+class GuardedSink : public DebugSink {
+ public:
+  ~GuardedSink() override { alive_ = false; }
+  void Write(std::string_view cp932) override {
+    if (!alive_) failures_.fetch_add(1);
+    bytes_ += cp932.size();
+  }
+  static std::atomic<int> failures_;
+
+ private:
+  std::atomic<bool> alive_{true};
+  size_t bytes_ = 0;
+};
+std::atomic<int> GuardedSink::failures_{0};
+
+TEST(DebugOut, SinkSwappedWhileTwoThreadsWrite) {
+  ScopedDebugCapture quiet;  // what goes out between the swaps
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) DebugOut("sound thread line\n");
+  });
+  for (int i = 0; i < 2000; ++i) {
+    auto* sink = new GuardedSink;
+    DebugSink* previous = SetDebugSink(sink);
+    // Once the sink is taken out, no writer may still be inside it.
+    SetDebugSink(previous);
+    delete sink;
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(GuardedSink::failures_.load(), 0);
 }
 
 }  // namespace
