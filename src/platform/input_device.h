@@ -45,6 +45,9 @@ using WindowToGame = std::function<void(int32_t wx, int32_t wy, int32_t* gx, int
 struct InputDeviceParams {
   void* window = nullptr;  // the backend's window (SDL_Window*); null: the focused one
   WindowToGame to_game;    // empty: window coordinates are game coordinates
+  // True while the menu bar or a dialog holds the mouse: the pointer then
+  // counts as off the game area, so its clicks give no button bits.
+  std::function<bool()> gui_has_mouse;
 };
 
 // Stands for the keyboard and mouse devices. Main thread only. The "sdl"

@@ -19,7 +19,9 @@ constexpr uint8_t kSdlButtons[kMouseButtons] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGH
 class SdlInputDevice final : public InputDevice {
  public:
   explicit SdlInputDevice(const InputDeviceParams& params)
-      : window_(static_cast<SDL_Window*>(params.window)), to_game_(params.to_game) {}
+      : window_(static_cast<SDL_Window*>(params.window)),
+        to_game_(params.to_game),
+        gui_has_mouse_(params.gui_has_mouse) {}
 
   int32_t Acquire() override { return kInputOk; }
   int32_t ReadKeyboard(uint8_t keys[kKeyboardKeys]) override;
@@ -36,6 +38,7 @@ class SdlInputDevice final : public InputDevice {
 
   SDL_Window* window_;
   WindowToGame to_game_;
+  std::function<bool()> gui_has_mouse_;
 };
 
 int32_t SdlInputDevice::ReadKeyboard(uint8_t keys[kKeyboardKeys]) {
@@ -66,6 +69,7 @@ int32_t SdlInputDevice::ReadMouse(MouseRead* out) {
 
 void SdlInputDevice::GetPointer(int32_t* x, int32_t* y) {
   *x = *y = -1;
+  if (gui_has_mouse_ && gui_has_mouse_()) return;
   SDL_Window* window = window_ ? window_ : SDL_GetKeyboardFocus();
   if (!window) window = SDL_GetMouseFocus();
   if (!window) return;

@@ -1,0 +1,23 @@
+// The window behind the frame.
+#include "app/window_frame.h"
+
+#include "platform/text_codec.h"
+
+namespace vesqua::app {
+
+bool WindowFrame::SaveCanvas(const std::string& host_path) {
+  return window_->Canvas().SavePng(platform::Utf8ToCp932(host_path));
+}
+
+DInputParams InputParamsFor(platform::Window* window) {
+  DInputParams params;
+  params.window.window = window->NativeHandle();
+  params.device = params.window.window ? "sdl" : "null";
+  params.window.to_game = [window](int32_t wx, int32_t wy, int32_t* gx, int32_t* gy) {
+    window->ToGame(wx, wy, gx, gy);
+  };
+  params.window.gui_has_mouse = [window] { return window->GuiWantsMouse(); };
+  return params;
+}
+
+}  // namespace vesqua::app

@@ -1,0 +1,34 @@
+// The game window as the frame step and the screen root use it: the title,
+// the canvas the strips go to, its present once per frame and its capture;
+// and the input device's view of the same window.
+#pragma once
+
+#include "app/frame_services.h"
+#include "app/key_input.h"
+#include "platform/window.h"
+#include "scene/strip_target.h"
+
+namespace vesqua::app {
+
+class WindowFrame : public FrameWindow, public scene::StripTarget {
+ public:
+  explicit WindowFrame(platform::Window* window) : window_(window) {}  // not owned
+
+  void SetTitle(const std::string& title) override { window_->SetTitle(title); }
+  void Present() override { window_->Canvas().Present(); }
+  bool SaveCanvas(const std::string& host_path) override;
+  void CopyStrip(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* top_row,
+                 ptrdiff_t stride) override {
+    window_->Canvas().CopyStrip(x, y, w, h, top_row, stride);
+  }
+
+ private:
+  platform::Window* window_;
+};
+
+// The input set-up for a window: SDL's keyboard and mouse of that window
+// (the null input for a window without a host window), the pointer mapped
+// to game coordinates, the menu bar's and dialogs' clicks left to them.
+DInputParams InputParamsFor(platform::Window* window);
+
+}  // namespace vesqua::app
