@@ -34,8 +34,9 @@ struct Box {
   }
 };
 
+// Top-down pictures (a negative height) have pixels too.
 bool HasPixels(const Surface* s) {
-  return s && s->BitCount() == 32 && s->Width() > 0 && s->Height() > 0;
+  return s && s->BitCount() == 32 && s->Width() > 0 && s->Height() != 0;
 }
 
 // The blit's own copy of the parameters: bit 17 cleared (the hard-edged

@@ -465,6 +465,32 @@ TEST_F(Blit, HardRuleTransition) {
   }
 }
 
+// The hard-edged rule has no two-pixel form: with source alpha, where the
+// two forms' copy weights differ, both modes draw the same pixels.
+TEST_F(Blit, HardRuleWithSourceAlphaIsTheSameInBothModes) {
+  if (!IsMmxSupported()) GTEST_SKIP() << "no two-pixel forms on this processor";
+  Surface32 rule;
+  ASSERT_EQ(rule.Create(17, 5), 1);
+  Paint(rule, [](int32_t x, int32_t y) { return uint32_t(x * 15 + y * 3); });
+  std::vector<uint32_t> drawn[2];
+  for (bool mmx : {false, true}) {
+    UseMmx(mmx);
+    Surface32 dest, source;
+    ASSERT_EQ(dest.Create(17, 5), 1);
+    ASSERT_EQ(source.Create(17, 5), 1);
+    Paint(dest, [](int32_t x, int32_t y) { return 0x00102030u + uint32_t(x * 9 + y); });
+    Paint(source, [](int32_t x, int32_t y) {  // partly transparent edges: T 1..254
+      return uint32_t(1 + (x * 31 + y * 17) % 254) << 24 | 0x00F0E0D0u;
+    });
+    const BlitParams p = Params(Flags(kBlitRuleHard, 0, kBlitSourceAlpha), 200, &rule);
+    ASSERT_EQ(dest.Blt(0, 0, &source, nullptr, nullptr, &p), 1);
+    for (int32_t y = 0; y < 5; ++y) {
+      for (int32_t x = 0; x < 17; ++x) drawn[mmx].push_back(Get(dest, x, y));
+    }
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
+}
+
 TEST_F(Blit, SoftRuleThroughTheBlit) {
   Surface32 rule;
   ASSERT_EQ(rule.Create(4, 1), 1);
@@ -502,6 +528,40 @@ TEST_F(Blit, FillWholeSurface) {
     EXPECT_EQ(Get(s, 3, 1), 0x00FFFFFFu);
     s.Fill(nullptr, 0x00000001, 0x1FF);  // only the low byte of alpha counts
     EXPECT_EQ(Get(s, 3, 1), 0x00000001u);
+  }
+}
+
+// A top-down picture (negative height) is filled and blitted like a
+// bottom-up one: the same pixels at the same coordinates.
+TEST_F(Blit, TopDownSurfacesFillAndBlit) {
+  for (bool mmx : Forms()) {
+    UseMmx(mmx);
+    Surface32 down, up, back;
+    ASSERT_EQ(down.Create(5, -4), 1);
+    ASSERT_EQ(up.Create(5, 4), 1);
+    ASSERT_EQ(back.Create(5, -4), 1);
+    EXPECT_EQ(down.Bounds(), (Rect{0, 0, 5, 4}));
+    EXPECT_GT(down.Stride(), 0);
+    down.Fill(nullptr, 0x000000, 255);
+    const Rect corner{3, 2, 5, 4};
+    down.Fill(&corner, 0x123456, 255);
+    EXPECT_EQ(down.DirtyRect(), (Rect{0, 0, 5, 4}));
+    EXPECT_EQ(Get(down, 4, 3), 0x00123456u);
+    EXPECT_EQ(Get(down, 2, 3), 0x00000000u);
+    Paint(down, SourceValue);
+    EXPECT_EQ(up.Blt(0, 0, &down, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(back.Blt(0, 0, &up, nullptr, nullptr, nullptr), 1);
+    const Rect part{1, 1, 4, 3};
+    Surface32 small;
+    ASSERT_EQ(small.Create(3, -2), 1);
+    EXPECT_EQ(small.Blt(0, 0, &back, &part, nullptr, nullptr), 1);
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 0; x < 5; ++x) {
+        ASSERT_EQ(Get(up, x, y), SourceValue(x, y)) << x << ", " << y;
+        ASSERT_EQ(Get(back, x, y), SourceValue(x, y)) << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(Get(small, 2, 1), SourceValue(3, 2));
   }
 }
 

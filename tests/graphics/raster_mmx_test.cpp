@@ -19,8 +19,9 @@ using test::Flags;
 using test::PixelIn;
 using test::TestImage;
 
-const uint32_t kOperations[] = {kBlitCopy, kBlitOffset,   kBlitBlend, kBlitAdd,           kBlitSub,
-                                kBlitRule, kBlitRuleHard, kBlitXor,   kBlitDestAlphaBlend};
+// Every operation with a two-pixel form: the hard-edged rule has none.
+const uint32_t kOperations[] = {kBlitCopy, kBlitOffset, kBlitBlend, kBlitAdd,
+                                kBlitSub,  kBlitRule,   kBlitXor,   kBlitDestAlphaBlend};
 
 class RasterMmx : public ::testing::Test {
  protected:
@@ -29,9 +30,11 @@ class RasterMmx : public ::testing::Test {
   }
 };
 
-TEST_F(RasterMmx, TableMirrorsThePlainTable) {
+TEST_F(RasterMmx, TableMirrorsThePlainTableButTheHardRule) {
   for (uint32_t index = 0; index < kBlitTableSize; ++index) {
-    EXPECT_EQ(Blit32MmxTable[index] != nullptr, Blit32Table[index] != nullptr) << index;
+    const bool hard_rule = (index & kBlitOperationMask) == kBlitRuleHard;
+    EXPECT_EQ(Blit32MmxTable[index] != nullptr, Blit32Table[index] != nullptr && !hard_rule)
+        << index;
   }
   EXPECT_EQ(Blit32MmxTable[11], Blit32MmxTable[0x1B]);
   EXPECT_EQ(Blit32MmxTable[11], Blit32MmxTable[0x3B]);
@@ -78,8 +81,7 @@ Allowed AllowedDifference(uint32_t flags, int32_t level) {
   const bool sa = flags & kBlitSourceAlpha;
   const int any = 255, few = 3;
   switch (flags & 15) {
-    case kBlitCopy:
-    case kBlitRuleHard: return sa ? Allowed{-few, few} : Allowed{0, 0};
+    case kBlitCopy: return sa ? Allowed{-few, few} : Allowed{0, 0};
     case kBlitAdd: return sa ? Allowed{-few, few} : Allowed{0, 0};
     case kBlitXor: return sa ? Allowed{-any, any} : Allowed{0, 0};
     case kBlitSub: return sa ? Allowed{-few, few} : Allowed{-1, 0};
@@ -175,8 +177,7 @@ TEST_F(RasterMmx, RandomSweepsWithOddWidthsAndNegativeStrides) {
     const uint32_t op = kOperations[random() % std::size(kOperations)];
     const uint32_t sa = random() % 2 ? Flags(0, 0, kBlitSourceAlpha) : 0;
     const uint32_t mk = random() % 2 ? Flags(0, 0, kBlitChannelMask) : 0;
-    const uint32_t invert = op == kBlitRuleHard && random() % 2 ? Flags(0, 0, kBlitRuleInvert) : 0;
-    const uint32_t flags = op | (random() % 4) << 4 | sa | mk | invert;
+    const uint32_t flags = op | (random() % 4) << 4 | sa | mk;
     BlitParams p;
     p.flags = flags;
     p.level = random() % (BlitLevelMax(op) + 1);

@@ -47,9 +47,13 @@ inline void StorePixel(uint8_t* p, uint32_t v) {
   std::memcpy(p, &v, 4);
 }
 
-// Copies `width` whole pixels of every row. Rows that lie back to back in
-// both images are copied as one block; overlapping rows are moved.
-void CopyRows(const RowArgs& a);
+// Copies `width` whole pixels of every row in the raster order: rows in
+// order, and in a row groups of `step` pixels (1 for the plain forms, 2 for
+// the two-pixel forms; `width` a multiple of it) left to right, each read
+// before it is written. So a picture moved onto itself comes out as that
+// order makes it, never as a block move would. Rows that share no byte with
+// what is read go by wide copies, as one block when they lie back to back.
+void CopyRows(const RowArgs& a, int32_t step);
 
 // The T byte written by rule row kRow from the source's and the old
 // destination's T bytes.

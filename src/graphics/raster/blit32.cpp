@@ -219,7 +219,7 @@ void BlitCopyPlain(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_
     Blit<CopyOp, 0>(dst, src, rule, width, p, dst_pitch, src_pitch, rule_pitch, height);
     return;
   }
-  raster_detail::CopyRows({dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height});
+  raster_detail::CopyRows({dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height}, 1);
 }
 
 template <uint32_t kRow>

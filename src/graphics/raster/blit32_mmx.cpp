@@ -275,17 +275,6 @@ inline __m128i Step(const Op& op, __m128i s, __m128i d, __m128i r) {
   }
 }
 
-// The hard rule: Step's copy where the rule value (flipped with the
-// inversion bit) is below the level, the old pixel elsewhere.
-struct Selector {
-  __m128i flip, level;
-  __m128i Pick(__m128i r, __m128i drawn, __m128i old) const {
-    const __m128i value = _mm_xor_si128(_mm_and_si128(r, _mm_set1_epi32(0xFF)), flip);
-    const __m128i take = _mm_cmplt_epi32(value, level);
-    return _mm_or_si128(_mm_and_si128(take, drawn), _mm_andnot_si128(take, old));
-  }
-};
-
 inline __m128i Load4(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -306,55 +295,59 @@ inline __m128i Masked(__m128i s, __m128i mask) {
   return kMasked ? _mm_and_si128(s, mask) : s;
 }
 
-template <class Op, uint32_t kRow, bool kSa, bool kSelect, bool kMasked>
-void Rows(const Op& op, const RowArgs& a, uint32_t mask, const Selector& sel) {
+// One pair: both pixels are read before either is written.
+template <class Op, uint32_t kRow, bool kSa, bool kMasked>
+inline void Pair(const Op& op, uint8_t* dst, const uint8_t* src, const uint8_t* rule,
+                 __m128i source_mask) {
+  constexpr bool kRule = Op::kReadsRule;
+  const __m128i s = Masked<kMasked>(Load2(src), source_mask);
+  const __m128i d = Load2(dst);
+  const __m128i r = kRule ? Load2(rule) : Zero();
+  Store2(dst, Step<Op, kRow, kSa>(op, s, d, r));
+}
+
+template <class Op, uint32_t kRow, bool kSa, bool kMasked>
+void Rows(const Op& op, const RowArgs& a, uint32_t mask) {
   const __m128i source_mask = _mm_set1_epi32(static_cast<int32_t>(mask | 0xFF000000u));
-  constexpr bool kRule = Op::kReadsRule || kSelect;
+  constexpr bool kRule = Op::kReadsRule;
   const int32_t even = a.width & ~1;
   for (int32_t y = 0; y < a.height; ++y) {
     uint8_t* dst = a.DstRow(y);
     const uint8_t* src = a.SrcRow(y);
     const uint8_t* rule = kRule ? a.RuleRow(y) : nullptr;
     int32_t x = 0;
-    for (; x + 4 <= even; x += 4) {
-      const __m128i s = Masked<kMasked>(Load4(src + 4 * x), source_mask);
-      const __m128i d = Load4(dst + 4 * x);
-      const __m128i r = kRule ? Load4(rule + 4 * x) : Zero();
-      __m128i out = Step<Op, kRow, kSa>(op, s, d, r);
-      if constexpr (kSelect) out = sel.Pick(r, out, d);
-      Store4(dst + 4 * x, out);
+    // Two pairs a step, unless the row is written less than a step to the
+    // right of where it is read (a picture moved onto itself): the second
+    // pair must then see what the first one wrote.
+    const uintptr_t gap = reinterpret_cast<uintptr_t>(dst) - reinterpret_cast<uintptr_t>(src);
+    if (gap == 0 || gap >= 16) {
+      for (; x + 4 <= even; x += 4) {
+        const __m128i s = Masked<kMasked>(Load4(src + 4 * x), source_mask);
+        const __m128i d = Load4(dst + 4 * x);
+        const __m128i r = kRule ? Load4(rule + 4 * x) : Zero();
+        Store4(dst + 4 * x, Step<Op, kRow, kSa>(op, s, d, r));
+      }
     }
-    if (x < even) {  // one pair left
-      const __m128i s = Masked<kMasked>(Load2(src + 4 * x), source_mask);
-      const __m128i d = Load2(dst + 4 * x);
-      const __m128i r = kRule ? Load2(rule + 4 * x) : Zero();
-      __m128i out = Step<Op, kRow, kSa>(op, s, d, r);
-      if constexpr (kSelect) out = sel.Pick(r, out, d);
-      Store2(dst + 4 * x, out);
+    for (; x < even; x += 2) {
+      Pair<Op, kRow, kSa, kMasked>(op, dst + 4 * x, src + 4 * x, kRule ? rule + 4 * x : nullptr,
+                                   source_mask);
     }
   }
 }
 
-template <class Op, uint32_t kRow, bool kSelect = false>
+template <class Op, uint32_t kRow>
 void Blit(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width, const BlitParams& p,
           ptrdiff_t dst_pitch, ptrdiff_t src_pitch, ptrdiff_t rule_pitch, int32_t height) {
   if (width < 2) return;
   const RowArgs a =
       RowArgs{dst, src, rule, width, dst_pitch, src_pitch, rule_pitch, height}.Ascending(
-          Op::kReadsRule || kSelect);
+          Op::kReadsRule);
   const Op op(p);
-  Selector sel{};
-  if constexpr (kSelect) {
-    sel.flip = _mm_set1_epi32(p.flags & kBlitRuleInvert ? 0xFF : 0);
-    sel.level = _mm_set1_epi32(BlitLevel(p));
-  }
   const bool sa = p.flags & kBlitSourceAlpha;
   const bool masked = (p.channel_mask | 0xFF000000u) != 0xFFFFFFFFu;
-  auto* rows =
-      sa ? (masked ? &Rows<Op, kRow, true, kSelect, true> : &Rows<Op, kRow, true, kSelect, false>)
-         : (masked ? &Rows<Op, kRow, false, kSelect, true>
-                   : &Rows<Op, kRow, false, kSelect, false>);
-  rows(op, a, p.channel_mask, sel);
+  auto* rows = sa ? (masked ? &Rows<Op, kRow, true, true> : &Rows<Op, kRow, true, false>)
+                  : (masked ? &Rows<Op, kRow, false, true> : &Rows<Op, kRow, false, false>);
+  rows(op, a, p.channel_mask);
 }
 
 // The copy in row 0 without SA and with every colour bit kept moves whole
@@ -366,7 +359,8 @@ void BlitCopyMmx(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t 
     Blit<CopyOp, 0>(dst, src, rule, width, p, dst_pitch, src_pitch, rule_pitch, height);
     return;
   }
-  raster_detail::CopyRows({dst, src, rule, width & ~1, dst_pitch, src_pitch, rule_pitch, height});
+  raster_detail::CopyRows({dst, src, rule, width & ~1, dst_pitch, src_pitch, rule_pitch, height},
+                          2);
 }
 
 // ADD, SUB and XOR at level 256 without SA take the byte form.
@@ -397,7 +391,8 @@ constexpr void FillRow(BlitTable& t) {
   t[base + kBlitAdd] = &BlitScaled<Saturate, false, kRow>;
   t[base + kBlitSub] = &BlitScaled<Subtract, true, kRow>;
   t[base + kBlitRule] = &Blit<RuleOp, kRow>;
-  t[base + kBlitRuleHard] = &Blit<CopyOp, kRow, true>;
+  // The hard-edged rule has no two-pixel form: the blit runs its plain form
+  // in both modes.
   t[base + kBlitXor] = &BlitScaled<Exclusive, false, kRow>;
   t[base + kBlitDestAlphaBlend] = &Blit<DestAlphaBlendOp, 0>;
 }

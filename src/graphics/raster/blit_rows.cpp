@@ -13,12 +13,24 @@ bool Overlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
   return x < y + bytes && y < x + bytes;
 }
 
-// Copies one row. Wide unrolled loads and stores keep clear of the library
-// copy's string instructions, which some processors run slowly for rows of a
-// page when source and destination share their page offset.
-void CopyRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
+// Copies one row in groups of `group` bytes left to right. Wide unrolled
+// loads and stores keep clear of the library copy's string instructions,
+// which some processors run slowly for rows of a page when source and
+// destination share their page offset.
+void CopyRow(uint8_t* dst, const uint8_t* src, size_t bytes, size_t group) {
   if (Overlap(dst, src, bytes)) {
-    std::memmove(dst, src, bytes);
+    if (reinterpret_cast<uintptr_t>(dst) < reinterpret_cast<uintptr_t>(src)) {
+      // Written behind what is read: every group is read before anything
+      // lands on it, as a move gives.
+      std::memmove(dst, src, bytes);
+    } else {
+      // Written ahead: later groups read what earlier ones wrote.
+      for (size_t i = 0; i < bytes; i += group) {
+        uint8_t pixels[8];
+        std::memcpy(pixels, src + i, group);
+        std::memcpy(dst + i, pixels, group);
+      }
+    }
     return;
   }
   size_t i = 0;
@@ -72,19 +84,22 @@ RowArgs RowArgs::Ascending(bool reads_rule) const {
   return flipped;
 }
 
-void CopyRows(const RowArgs& a) {
+void CopyRows(const RowArgs& a, int32_t step) {
   if (a.width < 1 || a.height < 1) return;
   const size_t row_bytes = 4 * static_cast<size_t>(a.width);
+  const size_t group = 4 * static_cast<size_t>(step);
   const ptrdiff_t packed = static_cast<ptrdiff_t>(row_bytes);
   if (a.height > 1 && a.dst_pitch == a.src_pitch &&
-      (a.dst_pitch == packed || a.dst_pitch == -packed)) {
+      (a.dst_pitch == packed || a.dst_pitch == -packed) &&
+      !Meet(RowsSpan(a.dst, a.dst_pitch, a.height, row_bytes),
+            RowsSpan(a.src, a.src_pitch, a.height, row_bytes))) {
     // One block from the lowest row address.
     const ptrdiff_t last = static_cast<ptrdiff_t>(a.height - 1) * a.dst_pitch;
     const ptrdiff_t low = a.dst_pitch < 0 ? last : 0;
-    CopyRow(a.dst + low, a.src + low, row_bytes * static_cast<size_t>(a.height));
+    CopyRow(a.dst + low, a.src + low, row_bytes * static_cast<size_t>(a.height), group);
     return;
   }
-  for (int32_t y = 0; y < a.height; ++y) CopyRow(a.DstRow(y), a.SrcRow(y), row_bytes);
+  for (int32_t y = 0; y < a.height; ++y) CopyRow(a.DstRow(y), a.SrcRow(y), row_bytes, group);
 }
 
 }  // namespace vesqua::graphics::raster_detail

@@ -15,10 +15,12 @@ namespace vesqua::graphics {
 // from one row to the next (negative for bottom-up images). Pixels are 32-bit
 // B, G, R, T (T = 255 - opacity). The rule pointer is read by the rule
 // operations only (its blue byte is the rule value) and may be null
-// otherwise. Only flags, level and channel_mask of `params` are read. Each
-// destination pixel is read before it is written. A height below 1 or a
-// width below 1 draws nothing. The MMX forms need an even width: an odd last
-// column is left untouched, for the caller's plain form.
+// otherwise. Only flags, level and channel_mask of `params` are read. Rows go
+// in order from the given ones, and in a row pixels (the MMX forms: pairs of
+// pixels) left to right, each read before it is written, so that source and
+// destination may overlap (a picture moved onto itself). A height below 1 or
+// a width below 1 draws nothing. The MMX forms need an even width: an odd
+// last column is left untouched, for the caller's plain form.
 using BlitFunc = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t width,
                           const BlitParams& params, ptrdiff_t dst_pitch, ptrdiff_t src_pitch,
                           ptrdiff_t rule_pitch, int32_t height);
@@ -30,8 +32,9 @@ using BlitTable = std::array<BlitFunc, kBlitTableSize>;
 // Entries of operations 7 to 9 and 12 to 15 are null.
 extern const BlitTable Blit32Table;
 // Two-pixel forms in 8.8 fixed point; they may differ from the plain forms by
-// a few levels in a colour channel, never in T. Null where Blit32Table is, and
-// null everywhere on processors without the instructions.
+// a few levels in a colour channel, never in T. Null where Blit32Table is and
+// for the hard-edged rule (operation 6: the blit runs its plain form in both
+// modes), and null everywhere on processors without the instructions.
 extern const BlitTable Blit32MmxTable;
 
 // The table entry for an index (flags AND 0xFF); null past the table's end.
