@@ -6,8 +6,9 @@
 // 44100 Hz, a spoken voice) and 4 looping decoding streams (two Ogg
 // Vorbis, two MP3). "cpu_share" is the process's CPU time per second of
 // sound (goal below 0.01 of a core); "mix_share" the pulling thread's part
-// of it, "decode_share" what the bare libraries need to decode the same four
-// streams for the same time, measured in the same run.
+// of it, "decode_share" what the bare libraries need to decode what the four
+// channels decoded (the time played and the four blocks of the prefill),
+// measured in the same run, and "engine_share" the rest: the engine's own.
 //
 // OggStream, Mp3Stream: a 3-minute file played through a channel of the
 // null device (refills by the sound thread's passes, the output pulled at
@@ -184,7 +185,8 @@ void MixerLoad(benchmark::State& state) {
     state.SkipWithError("sox, espeak-ng, oggenc or lame is missing");
     return;
   }
-  constexpr double kSeconds = 4;
+  constexpr double kSeconds = 6;
+  constexpr double kPrefillSeconds = 2;  // four blocks of half a second
   double cpu = 0, mix = 0, decode = 0, sound = 0;
   for (auto _ : state) {
     SoundHost host;
@@ -217,11 +219,12 @@ void MixerLoad(benchmark::State& state) {
     for (int c = 0; c < kChannelCount; ++c) StopChannel(c);
     SoundShutdown();
     base::ArchiveRelease(store);
-    decode += ReferenceDecode(files, kSeconds);
+    decode += ReferenceDecode(files, kSeconds + kPrefillSeconds);
   }
   state.counters["cpu_share"] = cpu / sound;
   state.counters["mix_share"] = mix / sound;
   state.counters["decode_share"] = decode / sound;
+  state.counters["engine_share"] = (cpu - decode) / sound;
   state.counters["goal"] = 0.01;
 }
 BENCHMARK(MixerLoad)->Unit(benchmark::kMillisecond)->Iterations(3);

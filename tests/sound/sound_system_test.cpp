@@ -198,6 +198,9 @@ size_t ResidentBytes() {
 }
 
 TEST_F(StaticSoundTest, SlotsKeepTheFileAndTheSamplesOnly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer keeps freed memory aside, so resident bytes say nothing";
+#endif
   // Each slot holds its file and its buffer's samples: a lock's copy made
   // to fill the buffer must not stay as a third.
   const uint32_t frames = 512 * 1024;
