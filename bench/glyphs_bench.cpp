@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "base/ref.h"
+#include "bench_start.h"
 #include "graphics/font.h"
 #include "graphics/glyph_drawing.h"
 #include "graphics/surface32.h"
@@ -118,38 +118,10 @@ void BlendOneGlyph(benchmark::State& state, Page* page) {
                                                  benchmark::Counter::kInvert);
 }
 
-// Keeps the best microseconds per character of every case.
-class BestReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("us_per_char");
-      if (it == run.counters.end()) continue;
-      const std::string name = run.run_name.function_name;
-      auto best = best_.find(name);
-      if (best == best_.end() || it->second.value < best->second) best_[name] = it->second.value;
-    }
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!bench::StartInterleaved(argc, argv)) return 1;
   platform::InitFonts();
   Page page;
   auto add = [](const char* name, auto&&... a) {
@@ -162,7 +134,7 @@ int main(int argc, char** argv) {
   add("antialiased/cold", DrawPage, &page, kStyled | graphics::kTextAntialiased, true);
   add("one_glyph_blend", BlendOneGlyph, &page);
 
-  BestReporter reporter;
+  bench::BestReporter reporter("us_per_char");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "bench_start.h"
@@ -70,29 +69,6 @@ void Compile(benchmark::State& state) {
   }
 }
 
-// Keeps the best time per page of every case, in milliseconds.
-class BestReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const double ms =
-          run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const std::string name = run.run_name.function_name;
-      auto best = best_.find(name);
-      if (best == best_.end() || ms < best->second) best_[name] = ms;
-    }
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +85,7 @@ int main(int argc, char** argv) {
   add("drawstring/textout", Draw, renderer, kStyled);
   add("compile", Compile);
 
-  BestReporter reporter;
+  bench::BestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   delete renderer;
