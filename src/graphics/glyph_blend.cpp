@@ -3,24 +3,16 @@
 #include <cstring>
 
 #include "graphics/glyph_drawing.h"
+#include "platform/pixel_blend.h"
 
 namespace vesqua::graphics {
 namespace {
 
-// floor(x / 255) for 0 <= x <= 255 x 255, in each 16-bit lane at once.
-inline uint64_t Div255Lanes(uint64_t x) {
-  constexpr uint64_t kOnes = 0x000100010001ull, kLow = 0x00FF00FF00FFull;
-  return ((x + kOnes + ((x >> 8) & kLow)) >> 8) & kLow;
-}
-
-// Blue, green and red in 16-bit lanes.
-inline uint64_t Lanes(uint32_t b, uint32_t g, uint32_t r) {
-  return uint64_t{b} | uint64_t{g} << 16 | uint64_t{r} << 32;
-}
-
-inline uint32_t Div255(uint32_t x) {
-  return (x + 1 + (x >> 8)) >> 8;
-}
+using platform::BlendLanes;
+using platform::Div255;
+using platform::Lanes;
+using platform::LanesToPixel;
+using platform::PixelLanes;
 
 // One pixel with coverage c (0..255, 0 leaving it alone); `color` is the
 // colour in lanes. Branch-free, since glyph coverage has no pattern a
@@ -30,12 +22,9 @@ inline void BlendPixel(uint8_t* p, uint64_t color, uint32_t c, int mode) {
   std::memcpy(&old, p, 4);
   const uint32_t t = old >> 24;
   const uint32_t k = mode ? c : std::min<uint32_t>(255, t + c);
-  const uint64_t v =
-      Div255Lanes(Lanes(old & 0xFF, old >> 8 & 0xFF, old >> 16 & 0xFF) * (255 - k) + color * k);
   const uint32_t opacity = Div255((255 - c) * (255 - t) + c * 255);
-  const uint32_t blended = static_cast<uint32_t>(v & 0xFF) |
-                           static_cast<uint32_t>(v >> 8 & 0xFF00) |
-                           static_cast<uint32_t>(v >> 16 & 0xFF0000) | (255 - opacity) << 24;
+  const uint32_t blended = LanesToPixel(BlendLanes(PixelLanes(old), color, k)) | (255 - opacity)
+                                                                                     << 24;
   const uint32_t out = c ? blended : old;
   std::memcpy(p, &out, 4);
 }

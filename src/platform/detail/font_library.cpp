@@ -23,7 +23,8 @@ inline uint8_t Combine(uint8_t a, uint8_t b) {
 // The combined coverage of every pass over the union of its positions.
 void BuildStamp(const GlyphImage& glyph, const GlyphStamp& stamp, StampImage* s) {
   if (glyph.width <= 0 || glyph.height <= 0 || stamp.count <= 0) {
-    s->row_start.assign(1, 0);
+    s->run_start.assign(1, 0);
+    s->partial_start.assign(1, 0);
     return;
   }
   int min_dx = GlyphStamp::kMaxDx, max_dx = GlyphStamp::kMinDx;
@@ -59,23 +60,31 @@ void BuildStamp(const GlyphImage& glyph, const GlyphStamp& stamp, StampImage* s)
       }
     });
   }
-  s->row_start.reserve(s->height + 1);
   for (int32_t y = 0; y < s->height; ++y) {
-    s->row_start.push_back(static_cast<uint32_t>(s->items.size()));
+    s->run_start.push_back(static_cast<uint32_t>(s->runs.size()));
+    s->partial_start.push_back(static_cast<uint32_t>(s->partials.size()));
     for (int32_t x = 0; x < s->width; ++x) {
       const uint8_t* m = &masks[(static_cast<size_t>(y) * s->width + x) * passes];
-      // A pass at full coverage replaces colour and T outright: what the
-      // passes before it did there no longer shows.
       int first = 0;
       for (int p = 0; p < passes; ++p) {
         if (m[p] == 255) first = p;
       }
+      if (m[first] == 255) {
+        StampImage::Run* last = s->runs.size() > s->run_start.back() ? &s->runs.back() : nullptr;
+        if (last && last->pass == first && last->x + last->length == x) {
+          ++last->length;
+        } else {
+          s->runs.push_back({static_cast<int16_t>(x), 1, static_cast<uint8_t>(first)});
+        }
+        ++first;
+      }
       for (int p = first; p < passes; ++p) {
-        if (m[p]) s->items.push_back({static_cast<int16_t>(x), static_cast<uint8_t>(p), m[p]});
+        if (m[p]) s->partials.push_back({static_cast<int16_t>(x), static_cast<uint8_t>(p), m[p]});
       }
     }
   }
-  s->row_start.push_back(static_cast<uint32_t>(s->items.size()));
+  s->run_start.push_back(static_cast<uint32_t>(s->runs.size()));
+  s->partial_start.push_back(static_cast<uint32_t>(s->partials.size()));
 }
 
 }  // namespace

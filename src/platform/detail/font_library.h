@@ -37,21 +37,29 @@ struct GlyphImage {
   std::vector<uint8_t> coverage;  // width x height
 };
 
-// The passes of a stamp combined over one box, as the list of what to do
-// per pixel: each inked pixel has one item per pass that still shows in it
-// (a pass that a later one covers fully is dropped there), in pass order.
+// The passes of a stamp combined over one box, as what to do row by row:
+// first runs of pixels that one pass covers fully (what passes before it
+// did there no longer shows), then the partly covered pixels, one item per
+// pass that still shows, in pass order. Per pixel the run comes first and
+// the partial items after it, as the passes would draw.
 struct StampImage {
-  struct Item {
-    int16_t x;         // column in the box
-    uint8_t pass;      // index into the stamp's passes
-    uint8_t coverage;  // 1..255
+  struct Run {
+    int16_t x;       // first column in the box
+    int16_t length;  // pixels
+    uint8_t pass;    // index into the stamp's passes
+  };
+  struct Partial {
+    int16_t x;
+    uint8_t pass;
+    uint8_t coverage;  // 1..254
   };
   int32_t left = 0;  // box, relative to the drawing point
   int32_t top = 0;
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<Item> items;          // row by row, left to right
-  std::vector<uint32_t> row_start;  // height + 1 offsets into items
+  std::vector<Run> runs;
+  std::vector<Partial> partials;
+  std::vector<uint32_t> run_start, partial_start;  // height + 1 offsets each
 };
 
 class LoadedFace;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/context.h"
+#include "platform/pixel_blend.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform {
@@ -35,39 +36,37 @@ uint32_t Solid(uint32_t color) {
 }
 
 inline void Blend32(uint8_t* p, uint32_t solid, uint32_t c) {
-  if (c == 255) {
-    std::memcpy(p, &solid, 4);
-    return;
-  }
-  const uint32_t k = 255 - c;
-  p[0] = static_cast<uint8_t>((c * (solid & 0xFF) + k * p[0]) / 255);
-  p[1] = static_cast<uint8_t>((c * (solid >> 8 & 0xFF) + k * p[1]) / 255);
-  p[2] = static_cast<uint8_t>((c * (solid >> 16 & 0xFF) + k * p[2]) / 255);
-  p[3] = 0;
+  uint32_t old;
+  std::memcpy(&old, p, 4);
+  const uint32_t out = LanesToPixel(BlendLanes(PixelLanes(old), PixelLanes(solid), c));  // T 0
+  std::memcpy(p, &out, 4);
 }
 
-inline void Put8(uint8_t* p, uint32_t index, uint32_t /*coverage*/) {
-  *p = static_cast<uint8_t>(index);
-}
-
-// Runs `put` over the stamp's items inside the clip; `values` holds one
-// value per pass (the solid colour, or the 8-bit index).
-template <int kBytes, typename Put>
-void DrawItems(const StampImage& s, const uint32_t* values, const PixelTarget& t, int32_t x,
-               int32_t y, const Clip& clip, Put put) {
-  const bool whole_rows = clip.x0 == 0 && clip.x1 == s.width;
+// Draws the stamp's runs and partial items inside the clip; `values` holds
+// one value per pass (the solid colour, or the 8-bit index). On 8-bit
+// pictures every glyph is binary, so only runs occur there.
+template <int kBytes>
+void DrawStampImage(const StampImage& s, const uint32_t* values, const PixelTarget& t, int32_t x,
+                    int32_t y, const Clip& clip) {
   for (int32_t row = clip.y0; row < clip.y1; ++row) {
     uint8_t* line =
         t.origin + (int64_t{y} + s.top + row) * t.stride + (int64_t{x} + s.left) * kBytes;
-    const StampImage::Item* it = s.items.data() + s.row_start[row];
-    const StampImage::Item* end = s.items.data() + s.row_start[row + 1];
-    if (whole_rows) {
-      for (; it != end; ++it) put(line + it->x * kBytes, values[it->pass], it->coverage);
-    } else {
-      for (; it != end; ++it) {
-        if (it->x >= clip.x0 && it->x < clip.x1)
-          put(line + it->x * kBytes, values[it->pass], it->coverage);
+    for (uint32_t i = s.run_start[row]; i < s.run_start[row + 1]; ++i) {
+      const StampImage::Run& run = s.runs[i];
+      const int32_t begin = std::max<int32_t>(run.x, clip.x0);
+      const int32_t end = std::min<int32_t>(run.x + run.length, clip.x1);
+      const uint32_t v = values[run.pass];
+      if (kBytes == 4) {
+        for (int32_t col = begin; col < end; ++col) std::memcpy(line + col * 4, &v, 4);
+      } else if (begin < end) {
+        std::memset(line + begin, static_cast<int>(v), static_cast<size_t>(end - begin));
       }
+    }
+    if (kBytes != 4) continue;
+    for (uint32_t i = s.partial_start[row]; i < s.partial_start[row + 1]; ++i) {
+      const StampImage::Partial& item = s.partials[i];
+      if (item.x >= clip.x0 && item.x < clip.x1)
+        Blend32(line + item.x * 4, values[item.pass], item.coverage);
     }
   }
 }
@@ -105,9 +104,9 @@ void FreeTypeFont::DrawStamp(const PixelTarget& target, int32_t x, int32_t y, ui
         target.bits == 32 ? Solid(c) : ((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF)) / 3;
   }
   if (target.bits == 32) {
-    DrawItems<4>(s, values, target, x, y, clip, Blend32);
+    DrawStampImage<4>(s, values, target, x, y, clip);
   } else {
-    DrawItems<1>(s, values, target, x, y, clip, Put8);
+    DrawStampImage<1>(s, values, target, x, y, clip);
   }
 }
 
