@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/audio/null_sound_device.h"
 #include "platform/debug_out.h"
 #include "sound/detail/wave_data.h"
 #include "sound/sound_context.h"
@@ -240,6 +241,103 @@ TEST_F(StaticSoundTest, LostBuffersAreRestoredAndLostVoicesFreed) {
   run_.Run(10);
   auto left = run_.Left();
   for (int i = 0; i < 300; ++i) ASSERT_EQ(left[i], i + 1) << i;
+}
+
+// The null device with every buffer's queries counted.
+class CountingDevice : public platform::SoundDevice {
+ public:
+  class Buffer : public platform::SoundBuffer {
+   public:
+    Buffer(std::unique_ptr<platform::SoundBuffer> inner, int* queries)
+        : inner_(std::move(inner)), queries_(queries) {}
+    platform::SoundBuffer* inner() { return inner_.get(); }
+    int32_t GetFormat(platform::WaveFormat* f) override { return inner_->GetFormat(f); }
+    int32_t SetFormat(const platform::WaveFormat& f) override { return inner_->SetFormat(f); }
+    int32_t Lock(uint32_t o, uint32_t n, void** p1, uint32_t* n1, void** p2,
+                 uint32_t* n2) override {
+      return inner_->Lock(o, n, p1, n1, p2, n2);
+    }
+    int32_t Unlock(void* p1, uint32_t n1, void* p2, uint32_t n2) override {
+      return inner_->Unlock(p1, n1, p2, n2);
+    }
+    int32_t Play(uint32_t flags) override { return inner_->Play(flags); }
+    int32_t Stop() override { return inner_->Stop(); }
+    int32_t GetStatus(uint32_t* status) override {
+      ++*queries_;
+      return inner_->GetStatus(status);
+    }
+    int32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override {
+      ++*queries_;
+      return inner_->GetCurrentPosition(play, write);
+    }
+    int32_t SetCurrentPosition(uint32_t p) override { return inner_->SetCurrentPosition(p); }
+    int32_t SetVolume(int32_t v) override { return inner_->SetVolume(v); }
+    int32_t GetVolume(int32_t* v) override { return inner_->GetVolume(v); }
+    int32_t SetPan(int32_t v) override { return inner_->SetPan(v); }
+    int32_t GetPan(int32_t* v) override { return inner_->GetPan(v); }
+    int32_t SetFrequency(uint32_t hz) override { return inner_->SetFrequency(hz); }
+    int32_t GetFrequency(uint32_t* hz) override { return inner_->GetFrequency(hz); }
+    int32_t Restore() override { return inner_->Restore(); }
+
+   private:
+    std::unique_ptr<platform::SoundBuffer> inner_;
+    int* queries_;
+  };
+
+  explicit CountingDevice(int* queries) : queries_(queries) {}
+  platform::NullSoundDevice& Null() { return *null_; }
+  int32_t SetCooperativeLevel(int level) override { return null_->SetCooperativeLevel(level); }
+  int32_t CreatePrimaryBuffer(std::unique_ptr<platform::SoundBuffer>* out) override {
+    return null_->CreatePrimaryBuffer(out);
+  }
+  int32_t CreateBuffer(const platform::WaveFormat& f, uint32_t bytes,
+                       std::unique_ptr<platform::SoundBuffer>* out) override {
+    std::unique_ptr<platform::SoundBuffer> inner;
+    int32_t r = null_->CreateBuffer(f, bytes, &inner);
+    if (inner) *out = std::make_unique<Buffer>(std::move(inner), queries_);
+    return r;
+  }
+  int32_t DuplicateBuffer(platform::SoundBuffer* original,
+                          std::unique_ptr<platform::SoundBuffer>* out) override {
+    std::unique_ptr<platform::SoundBuffer> inner;
+    int32_t r = null_->DuplicateBuffer(static_cast<Buffer*>(original)->inner(), &inner);
+    if (inner) *out = std::make_unique<Buffer>(std::move(inner), queries_);
+    return r;
+  }
+  uint32_t BufferLosses() override { return null_->BufferLosses(); }
+
+ private:
+  std::unique_ptr<platform::NullSoundDevice> null_ = platform::CreateNullSoundDevice();
+  int* queries_;
+};
+
+TEST(SoundRun, APassWithNothingPlayingAsksNoBuffer) {
+  int queries = 0;
+  CountingDevice* device = nullptr;
+  SoundHost host;
+  host.run_thread = false;
+  host.open_device = [&] {
+    auto made = std::make_unique<CountingDevice>(&queries);
+    device = made.get();
+    return made;
+  };
+  ASSERT_EQ(SoundInit(SoundSettings(), host), 0);
+  for (int slot = 0; slot < 20; ++slot) {
+    auto image = WaveImage(Pcm(22050, 1, 16), Counting16(100));
+    StoreStaticSound(slot, image.data(), image.size());
+  }
+  queries = 0;
+  for (int pass = 0; pass < 10; ++pass) SoundThreadPass();
+  EXPECT_EQ(queries, 0);
+  // After a loss the next pass looks at every slot and restores it.
+  device->Null().SimulateBufferLoss();
+  SoundThreadPass();
+  EXPECT_EQ(queries, 20);
+  queries = 0;
+  SoundThreadPass();
+  EXPECT_EQ(queries, 0);
+  ASSERT_EQ(PlayStaticSoundLocked(-1, 0, 4096, 0, 0, 0), 0);
+  SoundShutdown();
 }
 
 TEST(SoundRun, ContextResetReturnsToTheStartState) {
