@@ -9,6 +9,7 @@
 #include "base/utility.h"
 #include "graphics/font.h"
 #include "graphics/surface32.h"
+#include "scene/detail/geometry.h"
 
 namespace vesqua::scene {
 namespace {
@@ -28,10 +29,6 @@ platform::LogFont ViewFont(int32_t size) {
   return d;
 }
 
-int32_t ClampTo32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // The line height, refused before anything is made when it cannot space
 // lines (it divides the page height).
 int32_t CheckedLineHeight(int32_t font_size, int32_t line_spacing) {
@@ -40,7 +37,7 @@ int32_t CheckedLineHeight(int32_t font_size, int32_t line_spacing) {
     VESQUA_THROW("ChatTextView: line height %lld (font %d + spacing %d) is not positive",
                  static_cast<long long>(h), font_size, line_spacing);
   }
-  return ClampTo32(h);
+  return detail::ClampToInt32(h);
 }
 
 // Calls `on` for each character of a line up to its end or a NUL; a lead
@@ -78,7 +75,7 @@ ChatTextView::ChatTextView(int32_t width, int32_t height, int32_t font_size, int
   style_.text_area = {0, 0, std::max(width, 0), std::max(height, 0)};
   style_.text_color = 0xFFFFFF;
   style_.flags = graphics::kTextShadow;
-  style_.cell_width = ClampTo32(int64_t{font_size} + char_spacing);
+  style_.cell_width = detail::ClampToInt32(int64_t{font_size} + char_spacing);
   style_.line_height = line_height;
   visible_lines_ = std::max(height, 0) / line_height;
   line_count_ = lines ? static_cast<int32_t>(std::min<size_t>(lines->size(), INT32_MAX)) : 0;

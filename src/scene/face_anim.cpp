@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/utility.h"
+#include "scene/detail/geometry.h"
 #include "scene/picture_node.h"
 
 namespace vesqua::scene {
@@ -13,10 +14,6 @@ using base::DEFELEM;
 
 int32_t ValueAt(const DEFELEM& item, int index) {
   return item.GetArray(index)->Value();
-}
-
-int32_t ClampTo32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 std::vector<graphics::SourceArea> ReadTextures(const DEFELEM& section) {
@@ -29,7 +26,7 @@ std::vector<graphics::SourceArea> ReadTextures(const DEFELEM& section) {
     graphics::SourceArea a;
     a.width = static_cast<uint16_t>(w);
     a.height = static_cast<uint16_t>(h);
-    a.rect = {x, y, ClampTo32(int64_t{x} + w), ClampTo32(int64_t{y} + h)};
+    a.rect = {x, y, detail::ClampToInt32(int64_t{x} + w), detail::ClampToInt32(int64_t{y} + h)};
     out.push_back(a);
   }
   return out;

@@ -1,6 +1,7 @@
 // Process-wide state of the scene: the current matrix, the matrix stack,
-// the clock animations read, the text fonts, the skin picture and the sound
-// channels the click waits watch, in one object with a reset.
+// the clock animations read, the text fonts, the skin picture, the sound
+// channels the click waits watch and the message settings, in one object
+// with a reset.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/glyphs.h"
 #include "scene/matrix.h"
+#include "scene/message_settings.h"
 #include "scene/sound_channels.h"
 
 namespace vesqua::scene {
@@ -35,6 +37,8 @@ struct SceneContext {
   base::Ref<graphics::Surface> skin;
   // The channels the click waits watch (not owned); null: none plays.
   SoundChannels* sound = nullptr;
+  // What the message ends take from the game.
+  MessageSettings message;
 
   // The application's text font ("ＭＳ ゴシック", 16, weight 400, default
   // character set, fixed pitch): text renderers draw with it until their

@@ -30,6 +30,11 @@ inline base::Rect Union(const base::Rect& a, const base::Rect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
+// The nearest 32-bit value, for sums of script-given coordinates.
+inline int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 // Truncation toward zero, a value outside 32 bits taken as the nearest
 // 32-bit value and NaN as 0.
 inline int32_t TruncateToInt32(double v) {
