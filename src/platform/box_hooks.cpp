@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/context.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform {
@@ -91,6 +92,7 @@ const char* AnswerWord(MessageBoxAnswer answer) {
 }
 
 void BoxHooks::Configure(const char* answers, const char* log_path) {
+  configured_ = true;
   scripted_ = answers != nullptr;
   answers_.clear();
   if (answers) {
@@ -135,13 +137,9 @@ void BoxHooks::Log(std::string_view caption, std::string_view text,
 namespace vesqua::platform {
 
 BoxHooks& Hooks() {
-  // Read once, at the first box or dialog of the process.
-  static BoxHooks* hooks = [] {
-    auto* h = new BoxHooks;
-    h->ConfigureFromEnvironment();
-    return h;
-  }();
-  return *hooks;
+  BoxHooks& hooks = Context().box_hooks;
+  if (!hooks.Configured()) hooks.ConfigureFromEnvironment();
+  return hooks;
 }
 
 }  // namespace vesqua::platform

@@ -49,6 +49,7 @@ class BoxHooks {
   void Configure(const char* answers, const char* log_path);
   // Configure from VESQUA_ANSWERS and VESQUA_BOX_LOG.
   void ConfigureFromEnvironment();
+  bool Configured() const { return configured_; }
 
   // True when answers were given: every box and dialog is answered, from
   // the list while it lasts and with its default afterwards.
@@ -64,12 +65,14 @@ class BoxHooks {
   void Log(std::string_view caption, std::string_view text, std::string_view answer_utf8) const;
 
  private:
+  bool configured_ = false;
   bool scripted_ = false;
   std::deque<ScriptedAnswer> answers_;
   std::string log_path_;
 };
 
-// The process-wide hooks, configured from the environment on first use.
+// The process-wide hooks (in the platform context), configured from the
+// environment on first use.
 BoxHooks& Hooks();
 
 }  // namespace vesqua::platform

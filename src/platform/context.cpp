@@ -3,6 +3,7 @@
 
 #include "platform/detail/folder_cache.h"
 #include "platform/detail/font_library.h"
+#include "platform/detail/gui_state.h"
 
 namespace vesqua::platform {
 
@@ -15,6 +16,8 @@ void PlatformContext::Reset() {
   folders->Clear();
   std::lock_guard<std::recursive_mutex> lock(debug_mutex);
   debug_sink = nullptr;
+  gui.reset();
+  box_hooks = BoxHooks();
 }
 
 PlatformContext& Context() {

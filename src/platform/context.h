@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/box_hooks.h"
 #include "platform/clock.h"
 #include "platform/debug_out.h"
 
@@ -13,6 +14,7 @@ namespace vesqua::platform {
 namespace detail {
 class FolderCache;
 class FontLibrary;
+struct GuiState;
 }  // namespace detail
 
 struct PlatformContext {
@@ -31,9 +33,16 @@ struct PlatformContext {
   // changed only under debug_mutex, from any thread.
   DebugSink* debug_sink = nullptr;
   std::recursive_mutex debug_mutex;
+  // The GUI's font atlas and the game window boxes are drawn in; made on
+  // first use. Windows already made keep their atlas after a Reset.
+  std::shared_ptr<detail::GuiState> gui;
+  // The scripted answers and the log of boxes and dialogs, configured from
+  // the environment at their first use after a Reset.
+  BoxHooks box_hooks;
 
-  // Drops the fonts and the folder index and sends debug output to stderr
-  // again. Only while no other thread uses the platform layer.
+  // Drops the fonts, the folder index, the GUI state and the box hooks'
+  // configuration and sends debug output to stderr again. Only while no other thread uses the
+  // platform layer.
   void Reset();
 };
 

@@ -1,6 +1,7 @@
 // Choosing the window backend by name.
 #include "platform/window.h"
 
+#include "platform/context.h"
 #include "platform/detail/gui_state.h"
 #include "platform/detail/null_window.h"
 #include "platform/detail/sdl_window.h"
@@ -26,7 +27,8 @@ int32_t CreateWindow(std::string_view backend, const WindowParams& params,
 namespace vesqua::platform::detail {
 
 GuiState& Gui() {
-  static GuiState* state = new GuiState;  // lives for the process
+  std::shared_ptr<GuiState>& state = Context().gui;
+  if (!state) state = std::make_shared<GuiState>();
   return *state;
 }
 

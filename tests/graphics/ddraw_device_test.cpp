@@ -9,6 +9,7 @@
 
 #include "fake_display.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 
 namespace vesqua::graphics {
 namespace {
@@ -354,6 +355,48 @@ TEST(DDrawDevice, TheProbeAnswersEightAndTheCopyFlagStartsSet) {
   DDrawDevice device;
   EXPECT_TRUE(device.CopyToWindow());
   EXPECT_TRUE(device.Windowed());
+}
+
+}  // namespace
+}  // namespace vesqua::graphics
+
+namespace vesqua::graphics {
+namespace {
+
+// The device over the real window's display, with the modes SDL's dummy
+// driver reports (its one desktop mode, 1024 x 768 with 4-byte pixels).
+TEST(DDrawDevice, OverTheWindowsDisplayWithTheModesSdlReports) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  platform::WindowParams params;
+  std::unique_ptr<platform::Window> window;
+  struct Case {
+    int32_t w, h;
+    bool fullscreen;
+    bool windowed;
+    size_t boxes;
+  };
+  for (const Case& c : {Case{1024, 768, true, false, 0}, Case{800, 600, true, true, 1},
+                        Case{800, 600, false, true, 0}}) {
+    SCOPED_TRACE(c.w);
+    params.width = c.w;
+    params.height = c.h;
+    ASSERT_EQ(platform::CreateWindow("sdl", params, &window), platform::kDisplayOk);
+    platform::ScopedMessageBoxScript script;
+    DDrawDevice device;
+    ASSERT_EQ(device.Init(&window->Display(), c.w, c.h, 32, c.fullscreen, nullptr, 0), 0);
+    EXPECT_EQ(device.Windowed(), c.windowed);
+    EXPECT_EQ(window->Fullscreen(), !c.windowed);
+    EXPECT_EQ(script.Shown().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(script.Shown()[0].text, "ウィンドウモードに変更します(4)。");
+    }
+    // Full screen and back by the switch, whatever the mode list says.
+    device.ToggleFullscreen(true);
+    EXPECT_TRUE(window->Fullscreen());
+    device.ToggleFullscreen(false);
+    EXPECT_FALSE(window->Fullscreen());
+    EXPECT_TRUE(device.Windowed());
+  }
 }
 
 }  // namespace

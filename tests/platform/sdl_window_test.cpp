@@ -68,6 +68,7 @@ class SdlWindowTest : public ::testing::Test {
 
   Frame last_;
   int frames_ = 0;
+  std::vector<WindowEvent> more_events_;
 };
 
 // A pattern with a random fourth byte, which the screen must ignore.
@@ -282,6 +283,165 @@ TEST_F(SdlWindowTest, AScriptedDialogTakesTheTextAndIsShownOnce) {
   EXPECT_EQ(window->Dialogs().RunModal(dialog), 0);
   EXPECT_EQ(dialog.Find(1026)->text, "123");
   EXPECT_GE(frames_ - before, 1);
+}
+
+}  // namespace
+}  // namespace vesqua::platform
+
+namespace vesqua::platform {
+namespace {
+
+Menu TestMenu() {
+  return Menu({MenuItem::Popup(
+      "システム", {MenuItem::Command("設定(&C)", 40031), MenuItem::Command("終了(&X)", 40000)})});
+}
+
+std::vector<WindowEvent> OfKind(const std::vector<WindowEvent>& events, WindowEventKind kind) {
+  std::vector<WindowEvent> out;
+  for (const WindowEvent& e : events) {
+    if (e.kind == kind) out.push_back(e);
+  }
+  return out;
+}
+
+void Click(Window& window, int x, int y) {
+  PushHostEvent(window, WindowEvent::Mouse(WindowEventKind::kMouseMove, x, y));
+  PushHostEvent(window, WindowEvent::Mouse(WindowEventKind::kMouseDown, x, y));
+  PushHostEvent(window, WindowEvent::Mouse(WindowEventKind::kMouseUp, x, y));
+}
+
+TEST_F(SdlWindowTest, HostEventsBecomeWindowEventsInGameCoordinates) {
+  Menu menu = TestMenu();
+  std::unique_ptr<Window> window = Make(200, 100, &menu);
+  ASSERT_TRUE(window);
+  window->Canvas().Present();
+  const int bar = last_.h - 100;  // the menu bar above the picture
+  ASSERT_GT(bar, 10);
+  Drain(*window);
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Text("あA")));
+  ASSERT_TRUE(
+      PushHostEvent(*window, WindowEvent::Mouse(WindowEventKind::kMouseMove, 50, bar + 30)));
+  ASSERT_TRUE(PushHostEvent(
+      *window, WindowEvent::Mouse(WindowEventKind::kMouseDown, 60, bar + 40, MouseButton::kRight)));
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyDown, 0, kModAlt, 40)));
+  ASSERT_TRUE(
+      PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyDown, 0, kModControl, 29)));
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Of(WindowEventKind::kExpose)));
+  ASSERT_TRUE(PushHostEvent(*window, WindowEvent::Of(WindowEventKind::kCloseRequest)));
+  std::vector<WindowEvent> seen;
+  window->Events().SetTap([&](const WindowEvent& e) { seen.push_back(e); });
+  const std::vector<WindowEvent> events = Drain(*window);
+  EXPECT_EQ(seen.size(), events.size());  // the tap saw each event handed out
+
+  const auto text = OfKind(events, WindowEventKind::kText);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].text, "あA");
+  const auto moves = OfKind(events, WindowEventKind::kMouseMove);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().x, 50);
+  EXPECT_EQ(moves.back().y, 30);
+  const auto downs = OfKind(events, WindowEventKind::kMouseDown);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].button, MouseButton::kRight);
+  EXPECT_EQ(downs[0].y, 40);
+  const auto keys = OfKind(events, WindowEventKind::kKeyDown);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].key, kKeyEnter);  // Alt+Enter
+  EXPECT_EQ(keys[0].modifiers, kModAlt);
+  EXPECT_EQ(keys[0].scancode, 40);
+  EXPECT_EQ(keys[1].modifiers, kModControl);
+  EXPECT_EQ(OfKind(events, WindowEventKind::kExpose).size(), 1u);
+  EXPECT_EQ(OfKind(events, WindowEventKind::kCloseRequest).size(), 1u);
+  int32_t gx = 0, gy = 0;
+  window->ToGame(0, 0, &gx, &gy);
+  EXPECT_EQ(gy, -bar);  // the menu bar lies above the picture
+}
+
+TEST_F(SdlWindowTest, ChoosingAMenuItemGivesItsCommandAndGrayedItemsGiveNone) {
+  Menu menu = TestMenu();
+  std::unique_ptr<Window> window = Make(320, 240, &menu);
+  ASSERT_TRUE(window);
+  auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      Drain(*window);
+      window->Canvas().Present();
+    }
+  };
+  auto choose = [&] {
+    settle();
+    Click(*window, 24, 10);  // the first menu of the bar
+    settle();
+    // Its first item, just below the bar.
+    const int bar = last_.h - 240;
+    Click(*window, 40, bar + 15);
+    std::vector<WindowEvent> events;
+    for (int i = 0; i < 3; ++i) {
+      std::vector<WindowEvent> more = Drain(*window);
+      events.insert(events.end(), more.begin(), more.end());
+      window->Canvas().Present();
+    }
+    more_events_ = Drain(*window);
+    events.insert(events.end(), more_events_.begin(), more_events_.end());
+    return events;
+  };
+  std::vector<WindowEvent> events = choose();
+  const auto commands = OfKind(events, WindowEventKind::kCommand);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].command, 40031);
+  EXPECT_TRUE(OfKind(events, WindowEventKind::kMouseDown).empty());  // the clicks were the menu's
+
+  menu.SetEnabled(40031, false);
+  EXPECT_TRUE(OfKind(choose(), WindowEventKind::kCommand).empty());
+}
+
+TEST_F(SdlWindowTest, FullScreenScalesThePictureAndShowsTheBarAtTheTop) {
+  Menu menu = TestMenu();
+  std::unique_ptr<Window> window = Make(640, 400, &menu);
+  ASSERT_TRUE(window);
+  DisplayBackend& display = window->Display();
+  ASSERT_EQ(display.Open(nullptr), kDisplayOk);
+  ASSERT_EQ(display.SetCooperativeLevel(true), kDisplayOk);
+  ASSERT_EQ(display.SetDisplayMode({640, 400, 32, 0}), kDisplayOk);
+  EXPECT_TRUE(window->Fullscreen());
+  const std::vector<uint8_t> picture = Pattern(640, 400, 3);
+  window->Canvas().CopyStrip(0, 0, 640, 400, picture.data(), 640 * 4);
+  window->Canvas().Present();
+  // The dummy desktop is 1024 x 768: 1.6 times, 64 rows of margin above
+  // and below.
+  ASSERT_EQ(last_.w, 1024);
+  ASSERT_EQ(last_.h, 768);
+  for (int cy = 0; cy < 400; cy += 37) {
+    for (int cx = 0; cx < 640; cx += 41) {
+      const uint8_t* shown =
+          last_.At(static_cast<int>((cx + 0.5) * 1.6), 64 + static_cast<int>((cy + 0.5) * 1.6));
+      ASSERT_EQ(std::memcmp(shown, window->Canvas().PixelAt(cx, cy), 3), 0) << cx << "," << cy;
+    }
+  }
+  EXPECT_EQ(std::memcmp(last_.At(500, 10), "\0\0\0", 3), 0);  // the margin is black
+  struct Point {
+    int32_t wx, wy, gx, gy;
+  };
+  for (const Point& p : {Point{0, 64, 0, 0}, Point{1023, 703, 639, 399}, Point{512, 0, 320, -40},
+                         Point{1, 767, 0, 439}}) {
+    int32_t gx = 0, gy = 0;
+    window->ToGame(p.wx, p.wy, &gx, &gy);
+    EXPECT_EQ(gx, p.gx);
+    EXPECT_EQ(gy, p.gy);
+  }
+  // The bar shows while the pointer is at the top and goes when it leaves.
+  PushHostEvent(*window, WindowEvent::Mouse(WindowEventKind::kMouseMove, 500, 1));
+  Drain(*window);
+  window->Canvas().Present();
+  EXPECT_NE(std::memcmp(last_.At(500, 10), "\0\0\0", 3), 0);
+  PushHostEvent(*window, WindowEvent::Mouse(WindowEventKind::kMouseMove, 500, 300));
+  Drain(*window);
+  window->Canvas().Present();
+  EXPECT_EQ(std::memcmp(last_.At(500, 10), "\0\0\0", 3), 0);
+
+  display.SetCooperativeLevel(false);
+  EXPECT_FALSE(window->Fullscreen());
+  window->Canvas().Present();
+  EXPECT_EQ(last_.w, 640);
 }
 
 }  // namespace

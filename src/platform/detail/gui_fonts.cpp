@@ -67,10 +67,16 @@ std::vector<uint32_t> Cp932CodePoints() {
   return points;
 }
 
-ImFontAtlas* GuiFontAtlas() {
+std::shared_ptr<ImFontAtlas> GuiFontAtlas() {
   GuiState& state = Gui();
-  if (state.atlas) return state.atlas.get();
-  auto atlas = std::make_unique<ImFontAtlas>();
+  if (state.atlas) return state.atlas;
+  // The atlas keeps a pointer to its glyph ranges: they live together.
+  struct Font {
+    ImFontAtlas atlas;
+    std::vector<ImWchar> ranges;
+  };
+  auto font_data = std::make_shared<Font>();
+  std::shared_ptr<ImFontAtlas> atlas(font_data, &font_data->atlas);
   atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   std::string error;
   const std::optional<FontFile> font = FindFontFile("ＭＳ ゴシック", &error);
@@ -79,8 +85,7 @@ ImFontAtlas* GuiFontAtlas() {
     // Ranges as pairs of first and last, ended by 0; the atlas keeps a
     // pointer to them until it is built.
     const std::vector<uint32_t> points = Cp932CodePoints();
-    std::vector<ImWchar>& ranges = state.atlas_ranges;
-    ranges.clear();
+    std::vector<ImWchar>& ranges = font_data->ranges;
     for (size_t i = 0; i < points.size();) {
       size_t j = i;
       while (j + 1 < points.size() && points[j + 1] == points[j] + 1) ++j;
@@ -102,8 +107,8 @@ ImFontAtlas* GuiFontAtlas() {
     atlas->AddFontDefault(&config);
   }
   atlas->Build();
-  state.atlas = std::move(atlas);
-  return state.atlas.get();
+  state.atlas = atlas;
+  return atlas;
 }
 
 }  // namespace vesqua::platform::detail

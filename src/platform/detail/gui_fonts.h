@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ImFontAtlas;
@@ -15,6 +16,6 @@ std::vector<uint32_t> Cp932CodePoints();
 
 // The shared atlas, built on first use (ImGui's own font when no Japanese
 // font is found, with a line on the debug output).
-ImFontAtlas* GuiFontAtlas();
+std::shared_ptr<ImFontAtlas> GuiFontAtlas();
 
 }  // namespace vesqua::platform::detail

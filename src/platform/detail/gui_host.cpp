@@ -63,8 +63,8 @@ bool BeginOverlayPopup(GuiOverlay& overlay, const char* title, bool* opened, int
 }
 
 GuiHost::GuiHost(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer), key_seen_(512, false) {
-  context_ = ImGui::CreateContext(GuiFontAtlas());
+    : window_(window), renderer_(renderer), atlas_(GuiFontAtlas()), key_seen_(512, false) {
+  context_ = ImGui::CreateContext(atlas_.get());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the GUI is written to disk
@@ -78,7 +78,8 @@ GuiHost::GuiHost(SDL_Window* window, SDL_Renderer* renderer)
   style.WindowRounding = 0;
   // Dialogs and boxes leave the game picture as it is around them.
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0);
-  menu_bar_height_ = static_cast<int32_t>(ImGui::GetFontSize() + 2 * style.FramePadding.y);
+  const float font_size = atlas_->Fonts.empty() ? kGuiFontSize : atlas_->Fonts[0]->FontSize;
+  menu_bar_height_ = static_cast<int32_t>(font_size + 2 * style.FramePadding.y);
   ImGui_ImplSDLRenderer_Init(renderer_);
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 }
@@ -102,6 +103,7 @@ void GuiHost::DeviceReset() {
   Select();
   ImGui_ImplSDLRenderer_DestroyDeviceObjects();
   ImGui_ImplSDLRenderer_CreateDeviceObjects();
+  font_texture_ = ImGui::GetIO().Fonts->TexID;
 }
 
 const char* GuiHost::Utf8(const std::string& cp932) {
@@ -230,6 +232,10 @@ void GuiHost::Frame(const Menu* menu, std::vector<int32_t>* commands) {
   last_frame_ = now;
 
   ImGui_ImplSDLRenderer_NewFrame();
+  // The atlas is shared: its texture is this renderer's one while this
+  // context draws.
+  if (!font_texture_) font_texture_ = io.Fonts->TexID;
+  io.Fonts->SetTexID(font_texture_);
   ImGui::NewFrame();
   ApplyDeferredReleases();
   menu_open_ = false;

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace vesqua::platform {
@@ -91,7 +93,9 @@ class GuiHost {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  std::shared_ptr<ImFontAtlas> atlas_;
   ImGuiContext* context_ = nullptr;
+  void* font_texture_ = nullptr;  // this renderer's texture of the shared atlas
   uint64_t last_frame_ = 0;
   int32_t menu_bar_height_ = 0;
   bool menu_open_ = false;

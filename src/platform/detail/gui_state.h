@@ -5,19 +5,19 @@
 #include <imgui.h>
 
 #include <memory>
-#include <vector>
 
 namespace vesqua::platform::detail {
 
 class SdlWindow;
 
 struct GuiState {
-  std::unique_ptr<ImFontAtlas> atlas;  // built once, shared by every context
-  std::vector<ImWchar> atlas_ranges;
+  // Built once, shared by every GUI context (which keeps it alive).
+  std::shared_ptr<ImFontAtlas> atlas;
   // Where message boxes are drawn while a game window exists.
   SdlWindow* game_window = nullptr;
 };
 
+// The GUI state of the platform context, made on first use.
 GuiState& Gui();
 
 }  // namespace vesqua::platform::detail

@@ -176,6 +176,7 @@ void SdlWindow::LeaveFullscreen() {
   if (!fullscreen_) return;
   SDL_SetWindowFullscreen(window_, 0);
   fullscreen_ = false;
+  sized_bar_ = -1;  // the window takes its own size again
   Layout();
 }
 
