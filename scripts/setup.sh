@@ -16,6 +16,8 @@ packages=(
   # outside tools the tests compare against
   imagemagick sox lame vorbis-tools mpg123 libtiff-tools libjpeg-turbo-progs
   libxml2-utils espeak-ng xvfb python3
+  # the real-window checks under Xvfb: keys, window geometry and a window manager
+  xdotool x11-utils evilwm
 )
 
 missing=()

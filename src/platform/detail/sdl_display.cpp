@@ -84,7 +84,14 @@ void SdlDisplay::RestoreDisplayMode() {
 }
 
 IntRect SdlDisplay::WindowRect() {
-  return window_->OuterRect();
+  const IntRect outer = window_->OuterRect();
+  if (!window_->Fullscreen()) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_->sdl_window(), &x, &y);
+    frame_left_ = x - outer.left;
+    frame_top_ = y - outer.top;
+  }
+  return outer;
 }
 
 IntRect SdlDisplay::ClientRect() {
@@ -100,14 +107,13 @@ IntRect SdlDisplay::ClientScreenRect() {
   return {x, y, x + w, y + h};
 }
 
-// Only the place matters: the window's size is fixed by the picture.
+// Only the place matters: the window's size is fixed by the picture. The
+// frame is measured when the rectangle was taken in window mode (a full
+// screen window has none). Leaving full screen, SDL puts the window back
+// where it was by itself; moving it then would race the window manager.
 void SdlDisplay::PlaceWindow(const IntRect& rect) {
-  if (window_->Fullscreen() || rect.Empty()) return;
-  const IntRect outer = window_->OuterRect();
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window_->sdl_window(), &x, &y);
-  SDL_SetWindowPosition(window_->sdl_window(), rect.left + (x - outer.left),
-                        rect.top + (y - outer.top));
+  if (window_->Fullscreen() || rect.Empty() || window_->TakeLeftFullscreen()) return;
+  SDL_SetWindowPosition(window_->sdl_window(), rect.left + frame_left_, rect.top + frame_top_);
 }
 
 }  // namespace vesqua::platform::detail

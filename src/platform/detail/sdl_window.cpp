@@ -169,6 +169,7 @@ void SdlWindow::EnterFullscreen(int display) {
   if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
   fullscreen_ = true;
   fullscreen_bar_ = false;
+  left_fullscreen_ = false;
   Layout();
 }
 
@@ -176,6 +177,7 @@ void SdlWindow::LeaveFullscreen() {
   if (!fullscreen_) return;
   SDL_SetWindowFullscreen(window_, 0);
   fullscreen_ = false;
+  left_fullscreen_ = true;
   sized_bar_ = -1;  // the window takes its own size again
   Layout();
 }

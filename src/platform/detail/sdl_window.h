@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/window.h"
@@ -91,6 +92,8 @@ class SdlDisplay final : public DisplayBackend {
   SdlWindow* window_;
   bool open_ = false;
   int display_ = 0;
+  int frame_left_ = 0;  // the window frame around the inside, as last measured
+  int frame_top_ = 0;
 };
 
 class SdlWindow final : public Window, public CanvasPresenter, public DialogHost {
@@ -132,6 +135,8 @@ class SdlWindow final : public Window, public CanvasPresenter, public DialogHost
   GuiHost& gui() { return *gui_; }
   void EnterFullscreen(int display);
   void LeaveFullscreen();
+  // True once after the window left full screen (SDL restores its place).
+  bool TakeLeftFullscreen() { return std::exchange(left_fullscreen_, false); }
   void DeviceReset();
   // The pointer moved to window point (wx, wy): the full-screen menu rule.
   void PointerAt(int32_t wx, int32_t wy);
@@ -157,9 +162,10 @@ class SdlWindow final : public Window, public CanvasPresenter, public DialogHost
   Menu* menu_ = nullptr;
   bool fullscreen_ = false;
   bool fullscreen_bar_ = false;  // full screen: the pointer called the menu bar
-  SDL_Rect game_rect_{};         // where the picture lands in the window
-  int32_t bar_height_ = 0;       // window mode: the menu bar above the picture
-  int32_t sized_bar_ = -1;       // the bar height the window was last sized for
+  bool left_fullscreen_ = false;
+  SDL_Rect game_rect_{};    // where the picture lands in the window
+  int32_t bar_height_ = 0;  // window mode: the menu bar above the picture
+  int32_t sized_bar_ = -1;  // the bar height the window was last sized for
   PresentStats stats_;
   FrameObserver observer_;
   std::vector<int32_t> commands_;
