@@ -44,7 +44,7 @@ std::optional<MessageBoxAnswer> ShowBoxInOwnWindow(const MessageBoxRequest& requ
   const uint32_t id = SDL_GetWindowID(box.window);
   std::optional<MessageBoxAnswer> answer;
   {
-    GuiHost gui(box.window, box.renderer);
+    GuiHost gui(box.renderer);
     BoxOverlay overlay(&gui, request, true, Hooks().Scripted());
     gui.PushOverlay(&overlay);
     for (bool shown = false;;) {

@@ -62,8 +62,8 @@ bool BeginOverlayPopup(GuiOverlay& overlay, const char* title, bool* opened, int
   return false;
 }
 
-GuiHost::GuiHost(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer), atlas_(GuiFontAtlas()), key_seen_(512, false) {
+GuiHost::GuiHost(SDL_Renderer* renderer)
+    : renderer_(renderer), atlas_(GuiFontAtlas()), key_seen_(512, false) {
   context_ = ImGui::CreateContext(atlas_.get());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();

@@ -55,7 +55,7 @@ constexpr float kGuiFontSize = 16.0f;
 
 class GuiHost {
  public:
-  GuiHost(SDL_Window* window, SDL_Renderer* renderer);
+  explicit GuiHost(SDL_Renderer* renderer);
   ~GuiHost();
   GuiHost(const GuiHost&) = delete;
   GuiHost& operator=(const GuiHost&) = delete;
@@ -91,7 +91,6 @@ class GuiHost {
   void ApplyDeferredReleases();
   const char* MenuLabel(const MenuItem& item);
 
-  SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::shared_ptr<ImFontAtlas> atlas_;
   ImGuiContext* context_ = nullptr;

@@ -52,7 +52,7 @@ SdlWindow::SdlWindow(const WindowParams& params)
     return;
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  gui_ = std::make_unique<GuiHost>(window_, renderer_);
+  gui_ = std::make_unique<GuiHost>(renderer_);
   menu_ = params.menu;
   Layout();
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -135,8 +135,12 @@ void SdlWindow::PresentCanvas(const WindowCanvas& canvas, const IntRect& dirty) 
 
 void SdlWindow::Render() {
   Layout();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // In a window the picture and the bar cover everything; only full
+  // screen has margins to blacken.
+  if (fullscreen_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, texture_, nullptr, &game_rect_);
   commands_.clear();
   gui_->Frame(MenuBarShown() ? menu_ : nullptr, &commands_);
