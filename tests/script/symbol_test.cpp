@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "script/context.h"
 
 namespace vesqua::script {
@@ -58,6 +61,27 @@ TEST(Symbol, InterningCountsReferencesAndFreesTheLast) {
   ReleaseSymbol(b);
   EXPECT_EQ(table.Size(), 0u);
   EXPECT_EQ(table.Find("MODE"), nullptr);
+}
+
+TEST(Symbol, ReleasesInAnyOrderKeepTheOthersFound) {
+  // Enough names to grow the table and to make runs of colliding slots;
+  // they go in a scrambled order, each step checking every name left.
+  SymbolTable table;
+  std::vector<std::string> names;
+  std::vector<SymbolRecord*> records;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("_L_" + std::to_string(i));
+    records.push_back(table.Intern(names.back()));
+  }
+  std::vector<bool> gone(names.size(), false);
+  for (size_t step = 0, i = 0; step < names.size(); ++step, i = (i + 97) % names.size()) {
+    ReleaseSymbol(records[i]);
+    gone[i] = true;
+    for (size_t k = 0; k < names.size(); ++k) {
+      ASSERT_EQ(table.Find(names[k]), gone[k] ? nullptr : records[k]) << step << " " << k;
+    }
+  }
+  EXPECT_EQ(table.Size(), 0u);
 }
 
 TEST(Symbol, FreeSymbolTablesLeavesHoldersValid) {
