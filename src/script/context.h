@@ -81,8 +81,12 @@ struct ScriptContext {
 };
 
 // The process-wide script state (main thread only). Never destroyed, so
-// records freed at exit still find their tables.
-ScriptContext& Context();
+// records freed at exit still find their tables. Inline: the evaluator
+// asks for it at every step.
+inline ScriptContext& Context() {
+  static ScriptContext* context = new ScriptContext;
+  return *context;
+}
 
 // The host of the context.
 inline ScriptHost& Host() {

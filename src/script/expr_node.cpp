@@ -143,27 +143,6 @@ void ExprNode::SetInt(int32_t v) {
   value.integer = v;
 }
 
-bool ExprNode::IsIntValued() const {
-  if (type & kTypeInt) return true;
-  return (type & kTypeKindFromRight) && right && right->IsIntValued();
-}
-
-bool ExprNode::IsStringValued() const {
-  if (type & kTypeString) return true;
-  return (type & kTypeKindFromRight) && right && right->IsStringValued();
-}
-
-bool ExprNode::HasIndex() const {
-  if (type & kTypeIndexed) return true;
-  return (type == kNodeComputedInt || type == kNodeComputedString) && right;
-}
-
-ExprNode* ExprNode::GetIndex() const {
-  if (type & kTypeIndexed) return left;
-  if (type == kNodeComputedInt || type == kNodeComputedString) return right;
-  return nullptr;
-}
-
 void DeleteExprTree(ExprNode* node) {
   if (!node) return;
   ExprNode::DetachChild(node->parent, node);

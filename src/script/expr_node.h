@@ -118,10 +118,23 @@ struct ExprNode {
   // FreeValue, then the integer constant v.
   void SetInt(int32_t v);
 
-  bool IsIntValued() const;
-  bool IsStringValued() const;
-  bool HasIndex() const;
-  ExprNode* GetIndex() const;
+  bool IsIntValued() const {
+    if (type & kTypeInt) return true;
+    return (type & kTypeKindFromRight) && right && right->IsIntValued();
+  }
+  bool IsStringValued() const {
+    if (type & kTypeString) return true;
+    return (type & kTypeKindFromRight) && right && right->IsStringValued();
+  }
+  bool HasIndex() const {
+    if (type & kTypeIndexed) return true;
+    return (type == kNodeComputedInt || type == kNodeComputedString) && right;
+  }
+  ExprNode* GetIndex() const {
+    if (type & kTypeIndexed) return left;
+    if (type == kNodeComputedInt || type == kNodeComputedString) return right;
+    return nullptr;
+  }
   bool IsIntConst() const { return type == kNodeInt; }
   bool IsStringConst() const { return type == kNodeString; }
 };

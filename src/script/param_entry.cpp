@@ -42,9 +42,22 @@ void FreeParamList(ParamEntry* first) {
   }
 }
 
+namespace {
+
+// Parameter names are a few bytes: a loop beats a call to memcmp.
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ParamEntry* FindNamedEntry(ParamEntry* first, std::string_view name) {
   for (ParamEntry* e = first; e; e = e->next) {
-    if (e->name && e->name->name == name) return e;
+    if (e->name && SameName(e->name->name, name)) return e;
   }
   return nullptr;
 }
