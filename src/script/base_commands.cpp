@@ -8,7 +8,8 @@ namespace {
 
 using HandlerTable = std::array<CommandHandler, 256>;
 
-HandlerTable BuildTable() {
+// Out of line, so the lookup below stays a guarded load.
+[[gnu::noinline]] HandlerTable BuildTable() {
   HandlerTable table{};
   for (auto family : {VariableCommands, ControlCommands, HostCommands}) {
     for (const CommandRow& row : family()) table[row.code] = row.handler;
@@ -18,18 +19,9 @@ HandlerTable BuildTable() {
 
 }  // namespace
 
-namespace {
-
-// Out of line, so the lookup below stays a load.
-[[gnu::noinline]] const HandlerTable& Table() {
-  static const HandlerTable table = BuildTable();
-  return table;
-}
-
-}  // namespace
-
 CommandHandler FindBaseHandler(uint8_t code) {
-  return Table()[code];
+  static const HandlerTable table = BuildTable();
+  return table[code];
 }
 
 ScriptCommand* ScriptCommand::Execute(ExprNode* argument) {
