@@ -125,12 +125,7 @@ void BM_CompileAgainstLuac(benchmark::State& state) {
     reference.push_back(t3 - t2);
     state.SetIterationTime(ours.back());
   }
-  double ours_s = bench::Median(ours);
-  double reference_s = bench::Median(reference);
-  state.counters["ours_ms"] = ours_s * 1000;
-  state.counters["luac_ms"] = reference_s * 1000;
-  state.counters["ratio"] = ours_s / reference_s;
-  state.counters["goal"] = kTimeGoal;
+  double ours_s = bench::ReportPaired(state, ours, reference, "luac", kTimeGoal);
   state.counters["ours_MB"] = ours_bytes / 1e6;
   state.counters["luac_MB"] = lua_bytes / 1e6;
   state.counters["mem_ratio"] = ours_bytes / lua_bytes;

@@ -2,6 +2,7 @@
 // linked in), the median of paired rounds and the heap in use.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
 
@@ -33,6 +34,20 @@ inline double Now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The medians of paired rounds as counters: ours_ms, <name>_ms, their
+// ratio and the goal for it; answers our median in seconds.
+inline double ReportPaired(benchmark::State& state, const std::vector<double>& ours,
+                           const std::vector<double>& reference, const std::string& name,
+                           double goal) {
+  double ours_s = Median(ours);
+  double reference_s = Median(reference);
+  state.counters["ours_ms"] = ours_s * 1000;
+  state.counters[name + "_ms"] = reference_s * 1000;
+  state.counters["ratio"] = ours_s / reference_s;
+  state.counters["goal"] = goal;
+  return ours_s;
 }
 
 // A reference state with the standard libraries; closed with lua_close.

@@ -58,12 +58,7 @@ void BM_IntLoopAgainstLua(benchmark::State& state) {
     state.SkipWithError("the two loops disagree");
   }
   lua_close(lua);
-  double ours_s = bench::Median(ours);
-  double reference_s = bench::Median(reference);
-  state.counters["ours_ms"] = ours_s * 1000;
-  state.counters["lua_ms"] = reference_s * 1000;
-  state.counters["ratio"] = ours_s / reference_s;
-  state.counters["goal"] = kRunGoal;
+  bench::ReportPaired(state, ours, reference, "lua", kRunGoal);
   state.SetItemsProcessed(state.iterations() * kAdditions);
   Context().Reset();
 }

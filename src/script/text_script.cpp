@@ -111,16 +111,7 @@ int TextScript::ScanTokens(std::string_view text, const char* file_name) {
     int token = lexer_->NextToken(&value, &location);
     if (token == 0) return count;
     ++count;
-    switch (token) {
-      case TOK_IDENTIFIER:
-      case TOK_STRVARIABLE:
-      case TOK_NUMVARIABLE:
-      case TOK_PARAMNAME:
-      case TOK_STRINGS1:
-      case TOK_MESSAGE:
-      case TOK_MESSAGE2: std::free(value.text); break;
-      default: break;
-    }
+    if (TokenHasText(token)) std::free(value.text);
   }
 }
 

@@ -37,20 +37,11 @@ std::vector<std::string> Tokens(std::string_view text, MemoryScript* script) {
     }
     if (token == 0) break;
     std::string item = std::to_string(location.first_line) + " " + ScriptTokenName(token);
-    switch (token) {
-      case TOK_NUMBER: item += " " + std::to_string(value.number); break;
-      case TOK_LEXERROR: item += std::string(" ") + value.message; break;
-      case TOK_IDENTIFIER:
-      case TOK_STRVARIABLE:
-      case TOK_NUMVARIABLE:
-      case TOK_PARAMNAME:
-      case TOK_STRINGS1:
-      case TOK_MESSAGE:
-      case TOK_MESSAGE2:
-        item += std::string(" ") + value.text;
-        std::free(value.text);
-        break;
-      default: break;
+    if (token == TOK_NUMBER) item += " " + std::to_string(value.number);
+    if (token == TOK_LEXERROR) item += std::string(" ") + value.message;
+    if (TokenHasText(token)) {
+      item += std::string(" ") + value.text;
+      std::free(value.text);
     }
     out.push_back(item);
   }

@@ -15,6 +15,20 @@ namespace vesqua::script {
 
 class TextScript;
 
+// True for the tokens whose value is a malloc'ed text the receiver frees.
+inline bool TokenHasText(int token) {
+  switch (token) {
+    case TOK_IDENTIFIER:
+    case TOK_STRVARIABLE:
+    case TOK_NUMVARIABLE:
+    case TOK_PARAMNAME:
+    case TOK_STRINGS1:
+    case TOK_MESSAGE:
+    case TOK_MESSAGE2: return true;
+    default: return false;
+  }
+}
+
 // The reader state of an including file while an included one is read.
 struct IncludeFrame {
   std::string file_name;
