@@ -35,21 +35,12 @@ int32_t WrapMod(int32_t a, int32_t b) {
   return a % b;
 }
 
-namespace {
-
-NodePool& ExprNodePool() {
-  static NodePool* pool = new NodePool(sizeof(ExprNode));
-  return *pool;
-}
-
-}  // namespace
-
 void* ExprNode::operator new(size_t size) {
-  return NodePool::New(ExprNodePool(), size);
+  return NodePool::New(PoolFor<ExprNode>(), size);
 }
 
 void ExprNode::operator delete(void* block, size_t size) {
-  NodePool::Delete(ExprNodePool(), block, size);
+  NodePool::Delete(PoolFor<ExprNode>(), block, size);
 }
 
 namespace {

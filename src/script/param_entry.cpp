@@ -7,21 +7,12 @@
 
 namespace vesqua::script {
 
-namespace {
-
-NodePool& ParamEntryPool() {
-  static NodePool* pool = new NodePool(sizeof(ParamEntry));
-  return *pool;
-}
-
-}  // namespace
-
 void* ParamEntry::operator new(size_t size) {
-  return NodePool::New(ParamEntryPool(), size);
+  return NodePool::New(PoolFor<ParamEntry>(), size);
 }
 
 void ParamEntry::operator delete(void* block, size_t size) {
-  NodePool::Delete(ParamEntryPool(), block, size);
+  NodePool::Delete(PoolFor<ParamEntry>(), block, size);
 }
 
 ParamEntry::ParamEntry(const char* param_name, ExprNode* value_tree) : value(value_tree) {

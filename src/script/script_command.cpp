@@ -5,21 +5,12 @@
 #include "script/detail/node_pool.h"
 
 namespace vesqua::script {
-namespace {
-
-NodePool& CommandPool() {
-  static NodePool* pool = new NodePool(sizeof(ScriptCommand));
-  return *pool;
-}
-
-}  // namespace
-
 void* ScriptCommand::operator new(size_t size) {
-  return NodePool::New(CommandPool(), size);
+  return NodePool::New(PoolFor<ScriptCommand>(), size);
 }
 
 void ScriptCommand::operator delete(void* block, size_t size) {
-  NodePool::Delete(CommandPool(), block, size);
+  NodePool::Delete(PoolFor<ScriptCommand>(), block, size);
 }
 
 ScriptCommand::ScriptCommand(TextScript* script, int line)

@@ -52,4 +52,11 @@ class NodePool {
   size_t live_ = 0;
 };
 
+// The process-wide pool of one record type, made on first use.
+template <typename T>
+NodePool& PoolFor() {
+  static NodePool* pool = new NodePool(sizeof(T));
+  return *pool;
+}
+
 }  // namespace vesqua::script
