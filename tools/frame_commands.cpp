@@ -131,7 +131,11 @@ class DriverScene {
       self->background_->Fill(nullptr, colour, 0);
     }
     const app::InputState& input = app::Context().input;
-    self->mark_->SetPos(scene::Point{input.mouse_x, input.mouse_y});
+    if (input.mouse_x != self->mark_x_ || input.mouse_y != self->mark_y_) {
+      self->mark_x_ = input.mouse_x;
+      self->mark_y_ = input.mouse_y;
+      self->mark_->SetPos(scene::Point{input.mouse_x, input.mouse_y});
+    }
   }
 
  private:
@@ -141,6 +145,8 @@ class DriverScene {
   base::Ref<graphics::Surface32> background_;
   base::Ref<graphics::Surface32> mark_pixels_;
   scene::PictureNode* mark_ = nullptr;
+  int32_t mark_x_ = 0;
+  int32_t mark_y_ = 0;
   uint32_t colour_ = 0;
 };
 
@@ -187,7 +193,13 @@ int Run(const std::vector<std::string>& args) {
     return 1;
   }
   app::WindowFrame window_frame(window.get());
-  app::WindowMessages messages(&window->Events(), &app::DefaultWindowProcedure);
+  // --inactive stays in the background even when the window gets the focus.
+  const bool inactive = options.inactive;
+  app::WindowMessages messages(&window->Events(), [inactive](const platform::WindowEvent& e) {
+    if (!(inactive && e.kind == platform::WindowEventKind::kActivate)) {
+      app::DefaultWindowProcedure(e);
+    }
+  });
   app.window = &window_frame;
   app.messages = &messages;
   if (!app::DInputInit(app::InputParamsFor(window.get()))) return 1;
@@ -201,7 +213,7 @@ int Run(const std::vector<std::string>& args) {
   app::InitACT();
   app::AttachACT(2, app::MakeACT(&DriverScene::Task, reinterpret_cast<intptr_t>(&driver)));
   if (options.settings.debug) app::StartFpsTask();
-  if (options.inactive) app::SetApplicationActive(false);
+  if (inactive) app::SetApplicationActive(false);
 
   DumpHost host;
   script::Context().host = &host;

@@ -33,6 +33,7 @@ struct FrameState {
   bool quit = false;                       // the player confirmed closing
   bool active = true;                      // the application is in the foreground
   uint64_t frames = 0;                     // frames begun since the process started
+  uint64_t messages = 0;                   // window messages handled since the process started
   std::string fps_title;                   // "FPS=%d", empty until the first full second
   std::optional<std::string> shown_title;  // what WaitFrame last put in the title
 };

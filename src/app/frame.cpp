@@ -85,6 +85,7 @@ void PumpMessages() {
   AppContext& app = Context();
   for (;;) {
     while (app.messages && app.messages->HandleNext()) {
+      ++app.frame.messages;
       if (app.frame.quit) ThrowQuit();
     }
     if (platform::TerminationRequested()) {

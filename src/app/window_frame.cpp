@@ -1,9 +1,24 @@
 // The window behind the frame.
 #include "app/window_frame.h"
 
+#include "app/context.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::app {
+
+void WindowFrame::Present() {
+  platform::WindowCanvas& canvas = window_->Canvas();
+  const uint64_t messages = Context().frame.messages;
+  const uint32_t now = AppClock().Milliseconds();
+  if (presented_ && canvas.Dirty().Empty() && messages == messages_ &&
+      now - present_ms_ < kIdlePresentMs) {
+    return;
+  }
+  canvas.Present();
+  presented_ = true;
+  messages_ = messages;
+  present_ms_ = now;
+}
 
 bool WindowFrame::SaveCanvas(const std::string& host_path) {
   return window_->Canvas().SavePng(platform::Utf8ToCp932(host_path));

@@ -12,10 +12,16 @@ namespace vesqua::app {
 
 class WindowFrame : public FrameWindow, public scene::StripTarget {
  public:
+  static constexpr uint32_t kIdlePresentMs = 250;
+
   explicit WindowFrame(platform::Window* window) : window_(window) {}  // not owned
 
   void SetTitle(const std::string& title) override { window_->SetTitle(title); }
-  void Present() override { window_->Canvas().Present(); }
+  // Shows the canvas when it changed or a window message was handled since
+  // the last present (the menu bar and dialogs follow the mouse and keys),
+  // and at least every kIdlePresentMs (timers, animated cursors): an idle
+  // game then costs next to nothing.
+  void Present() override;
   bool SaveCanvas(const std::string& host_path) override;
   void CopyStrip(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* top_row,
                  ptrdiff_t stride) override {
@@ -24,6 +30,9 @@ class WindowFrame : public FrameWindow, public scene::StripTarget {
 
  private:
   platform::Window* window_;
+  bool presented_ = false;
+  uint64_t messages_ = 0;  // the count of messages handled at the last present
+  uint32_t present_ms_ = 0;
 };
 
 // The input set-up for a window: SDL's keyboard and mouse of that window
