@@ -10,22 +10,18 @@
 #include "graphics/font.h"
 #include "graphics/surface32.h"
 #include "scene/detail/geometry.h"
+#include "scene/scene_context.h"
 
 namespace vesqua::scene {
 namespace {
 
 constexpr uint32_t kPageBlitFlags = graphics::kBlitSourceAlpha;
 
+// The renderers' SetFont description ("ＭＳ ゴシック", Shift-JIS, greyscale)
+// at the view's size.
 platform::LogFont ViewFont(int32_t size) {
-  platform::LogFont d;
+  platform::LogFont d = SceneContext::SetFontDescription();
   d.height = size;
-  d.weight = 400;
-  d.char_set = 128;
-  d.out_precision = 4;
-  d.clip_precision = 0;
-  d.quality = 2;
-  d.pitch_and_family = 0x31;
-  d.SetFaceName("ＭＳ ゴシック");
   return d;
 }
 

@@ -77,9 +77,9 @@ class MessageWindow : public Layer {
 
  private:
   void OpenFade();
-  void OpenWipe(bool vertical);
   void CloseFade();
-  void CloseWipe(bool vertical);
+  // A horizontal or vertical wipe of the frame's source area.
+  void Wipe(bool vertical, bool open);
 
   SurfacePictureNode* frame_;      // a child
   SurfaceTextRenderer* renderer_;  // its page is a child and owns it

@@ -81,14 +81,52 @@ struct WipeEnd {
   }
 };
 
+// A wipe open from the centre line outward.
+void OpenSteps(MessageWindow* w, const WipeAxis& axis, const graphics::SourceArea& area,
+               int32_t size, int32_t base) {
+  // The centre column: one pixel for an odd size, two for an even one. The
+  // frame follows the column's left (top) edge, so the last step is at the
+  // frame's own place.
+  int64_t lo = size % 2 ? size / 2 : size / 2 - 1;
+  int64_t hi = size / 2 + 1;
+  auto show = [&] {
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, size);
+    axis.Show(w->Frame(), area, base, static_cast<int32_t>(lo), static_cast<int32_t>(hi));
+  };
+  show();
+  w->Show();
+  WaitFrame();
+  while (lo > 0 || hi < size) {
+    lo -= kStep;
+    hi += kStep;
+    show();
+    WaitFrame();
+  }
+}
+
+// A wipe close from both edges inward.
+void CloseSteps(MessageWindow* w, const WipeAxis& axis, const graphics::SourceArea& area,
+                int32_t size, int32_t base) {
+  axis.Show(w->Frame(), area, base, 0, size);
+  WaitFrame();
+  // An odd size loses its middle pixel with the last step.
+  const int32_t remove = size % 2 ? size / 2 + 1 : size / 2;
+  for (int32_t removed = 0; removed < remove;) {
+    removed += static_cast<int32_t>(std::min<int64_t>(kStep, remove - removed));
+    axis.Show(w->Frame(), area, base, removed, size - removed);
+    WaitFrame();
+  }
+}
+
 }  // namespace
 
 void MessageWindow::Open() {
   if (Visible()) return;
   switch (effect_) {
     case kEffectFade: OpenFade(); break;
-    case kEffectWipeHorizontal: OpenWipe(false); break;
-    case kEffectWipeVertical: OpenWipe(true); break;
+    case kEffectWipeHorizontal: Wipe(false, true); break;
+    case kEffectWipeVertical: Wipe(true, true); break;
     default:
       Show();
       renderer_->Show();
@@ -100,8 +138,8 @@ void MessageWindow::Close() {
   if (!Visible()) return;
   switch (effect_) {
     case kEffectFade: CloseFade(); break;
-    case kEffectWipeHorizontal: CloseWipe(false); break;
-    case kEffectWipeVertical: CloseWipe(true); break;
+    case kEffectWipeHorizontal: Wipe(false, false); break;
+    case kEffectWipeVertical: Wipe(true, false); break;
     default: Hide(); break;
   }
 }
@@ -134,49 +172,17 @@ void MessageWindow::CloseFade() {
   }
 }
 
-void MessageWindow::OpenWipe(bool vertical) {
+void MessageWindow::Wipe(bool vertical, bool open) {
   const WipeAxis axis{vertical};
   const graphics::SourceArea area = frame_->SourceArea();
-  WipeEnd end{this, area, frame_->X(), frame_->Y(), true};
+  WipeEnd end{this, area, frame_->X(), frame_->Y(), open};
   renderer_->Hide();
   const int32_t size = axis.Size(area.rect);
   const int32_t base = detail::TruncateToInt32(axis.Position(frame_));
-  // The centre column: one pixel for an odd size, two for an even one. The
-  // frame follows the column's left (top) edge, so the last step is at the
-  // frame's own place.
-  int64_t lo = size % 2 ? size / 2 : size / 2 - 1;
-  int64_t hi = size / 2 + 1;
-  auto show = [&] {
-    lo = std::max<int64_t>(lo, 0);
-    hi = std::min<int64_t>(hi, size);
-    axis.Show(frame_, area, base, static_cast<int32_t>(lo), static_cast<int32_t>(hi));
-  };
-  show();
-  Show();
-  WaitFrame();
-  while (lo > 0 || hi < size) {
-    lo -= kStep;
-    hi += kStep;
-    show();
-    WaitFrame();
-  }
-}
-
-void MessageWindow::CloseWipe(bool vertical) {
-  const WipeAxis axis{vertical};
-  const graphics::SourceArea area = frame_->SourceArea();
-  WipeEnd end{this, area, frame_->X(), frame_->Y(), false};
-  renderer_->Hide();
-  const int32_t size = axis.Size(area.rect);
-  const int32_t base = detail::TruncateToInt32(axis.Position(frame_));
-  axis.Show(frame_, area, base, 0, size);
-  WaitFrame();
-  // An odd size loses its middle pixel with the last step.
-  const int32_t remove = size % 2 ? size / 2 + 1 : size / 2;
-  for (int32_t removed = 0; removed < remove;) {
-    removed += static_cast<int32_t>(std::min<int64_t>(kStep, remove - removed));
-    axis.Show(frame_, area, base, removed, size - removed);
-    WaitFrame();
+  if (open) {
+    OpenSteps(this, axis, area, size, base);
+  } else {
+    CloseSteps(this, axis, area, size, base);
   }
 }
 
