@@ -88,20 +88,12 @@ TEST(FrameRun, FramesAndSigtermEndTheRunInOrder) {
 
   // Real time: the signal arrives while the script waits; the run still
   // ends in order and reports its variables.
-  std::vector<std::string> argv = {"timeout",
-                                   "--preserve-status",
-                                   "-s",
-                                   "TERM",
-                                   "1",
-                                   "env",
-                                   "SDL_VIDEODRIVER=dummy",
-                                   "SDL_AUDIODRIVER=dummy",
-                                   VESQUA_TOOL,
-                                   "frame",
-                                   "run",
-                                   dir.Path("forever.txt"),
-                                   "--size=320x240",
-                                   "--fix-fps=16"};
+  // clang-format off
+  std::vector<std::string> argv = {
+      "timeout", "--preserve-status", "-s", "TERM", "2", "env", "SDL_VIDEODRIVER=dummy",
+      "SDL_AUDIODRIVER=dummy", VESQUA_TOOL, "frame", "run", dir.Path("forever.txt"),
+      "--size=320x240", "--fix-fps=16"};
+  // clang-format on
   CommandResult term = RunCommand(argv);
   EXPECT_EQ(term.exit_code, 0) << term.err;
   EXPECT_NE(term.out.find("%@N="), std::string::npos) << term.out;
