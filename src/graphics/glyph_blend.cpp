@@ -37,32 +37,34 @@ inline uint32_t BlockSum(const uint8_t* g, ptrdiff_t glyph_stride) {
   return std::min<uint32_t>(c, 255);
 }
 
+// Blends `color` (0x00BBGGRR) over columns x rows pixels, each by the
+// coverage `at`(row, column) answers.
+template <typename Coverage>
+void BlendRows(uint8_t* pixels, ptrdiff_t stride, int32_t columns, int32_t rows, uint32_t color,
+               int mode, Coverage at) {
+  const uint64_t channel = Lanes(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
+  for (int32_t row = 0; row < rows; ++row) {
+    uint8_t* p = pixels + row * stride;
+    for (int32_t col = 0; col < columns; ++col, p += 4) BlendPixel(p, channel, at(row, col), mode);
+  }
+}
+
 }  // namespace
 
 void BlendOversampledGlyph32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* glyph,
                              ptrdiff_t glyph_stride, int32_t columns, int32_t rows, uint32_t color,
                              int mode) {
-  const uint64_t channel = Lanes(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
-  for (int32_t row = 0; row < rows; ++row) {
-    uint8_t* p = pixels + row * stride;
-    const uint8_t* g = glyph + row * 4 * glyph_stride;
-    for (int32_t col = 0; col < columns; ++col, p += 4, g += 4) {
-      BlendPixel(p, channel, BlockSum(g, glyph_stride), mode);
-    }
-  }
+  BlendRows(pixels, stride, columns, rows, color, mode, [=](int32_t row, int32_t col) {
+    return BlockSum(glyph + row * 4 * glyph_stride + col * 4, glyph_stride);
+  });
 }
 
 void BlendCoverage32(uint8_t* pixels, ptrdiff_t stride, const uint8_t* coverage,
                      ptrdiff_t coverage_stride, int32_t columns, int32_t rows, uint32_t color,
                      int mode) {
-  const uint64_t channel = Lanes(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
-  for (int32_t row = 0; row < rows; ++row) {
-    uint8_t* p = pixels + row * stride;
-    const uint8_t* c = coverage + row * coverage_stride;
-    for (int32_t col = 0; col < columns; ++col, p += 4) {
-      BlendPixel(p, channel, c[col], mode);
-    }
-  }
+  BlendRows(pixels, stride, columns, rows, color, mode, [=](int32_t row, int32_t col) {
+    return uint32_t{coverage[row * coverage_stride + col]};
+  });
 }
 
 void SumOversampledGlyph(const uint8_t* glyph, ptrdiff_t glyph_stride, int32_t columns,

@@ -69,11 +69,9 @@ GlyphStamp StylePasses(const TextStyle& style) {
   return stamp;
 }
 
-// Steps 2 to 5 of DrawChar: the event before, wrap, scroll and line feed.
-// True when the character is still to be drawn.
-bool PlaceCursor(Surface* surface, DeviceContext* dc, TextStyle* style, uint32_t character,
-                 int* result) {
-  *result = 1;
+// The event before, wrap, scroll and line feed. True when the character is
+// still to be drawn.
+bool PlaceCursor(Surface* surface, DeviceContext* dc, TextStyle* style, uint32_t character) {
   if (Raise(style, surface, kTextEventBefore, character) == 1) return false;
   const base::Rect area = style->text_area;
   const int64_t width = int64_t{area.right} - area.left;
@@ -122,8 +120,7 @@ void FinishChar(Surface* surface, TextStyle* style, uint32_t character, int32_t 
 int DrawCharForm(Surface* surface, TextStyle* style, uint32_t character, bool antialiased) {
   HeldDc held(surface);
   if (!held.dc) return 0;
-  int result = 1;
-  if (!PlaceCursor(surface, held.dc, style, character, &result)) return result;
+  if (!PlaceCursor(surface, held.dc, style, character)) return 1;
   const platform::Font* font = style->override_font ? style->override_font : style->default_font;
   const platform::Font* previous = held.dc->SelectFont(font);
   const int previous_mode = held.dc->SetBkMode(DeviceContext::kTransparent);
