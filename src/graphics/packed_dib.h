@@ -11,6 +11,9 @@ namespace vesqua::graphics {
 // from any file or caller.
 inline constexpr int64_t kMaxPictureSide = 16384;
 inline constexpr int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
+// The bytes of the largest picture at 32 bits: what a decoder's library may
+// allocate at most.
+inline constexpr int64_t kMaxPictureBytes = kMaxPicturePixels * 4;
 
 // Compression field values.
 inline constexpr uint32_t kDibRgb = 0;        // uncompressed

@@ -176,6 +176,43 @@ TEST_F(TgaDecoder, ColourMapsAndUndecodedDepths) {
   EXPECT_FALSE(Decode(Header(2, 0, 1, 24, 0)));
 }
 
+// A header that promises more pixels than the data can hold is refused
+// before the picture is allocated: raw rows need every byte, run-length
+// packets at least one header byte and one pixel per 128 pixels.
+TEST_F(TgaDecoder, HeadersPromisingMoreThanTheDataHoldAreRefused) {
+  const struct {
+    uint8_t type, depth;
+    uint16_t width, height;
+    size_t data;  // bytes after the header
+    bool decodes;
+  } cases[] = {
+      {2, 24, 16384, 4096, 0, false},  // the 18-byte file
+      {2, 32, 3, 2, 23, false},       {2, 32, 3, 2, 24, true},
+      {3, 8, 5, 1, 4, false},         {3, 8, 5, 1, 5, true},
+      {2, 16, 4, 1, 7, false},        {2, 16, 4, 1, 8, true},     // undecoded, still checked
+      {10, 24, 256, 1, 7, false},     {10, 24, 256, 1, 8, true},  // two runs of 128
+      {11, 8, 129, 1, 3, false},      {11, 8, 129, 1, 4, true},
+  };
+  for (const auto& c : cases) {
+    std::string data;
+    if (c.type >= 9) {
+      // Runs of 128 pixels: a header byte 0xFF and one pixel each.
+      const uint32_t bytes = c.depth / 8;
+      while (data.size() + 1 + bytes <= c.data) data += "\xFF" + std::string(bytes, '\x40');
+      data.resize(c.data, '\0');
+    } else {
+      data.assign(c.data, '\x40');
+    }
+    const std::string file = Header(c.type, c.width, c.height, c.depth, 0) + data;
+    EXPECT_EQ(static_cast<bool>(Decode(file)), c.decodes)
+        << "type " << int{c.type} << " " << c.width << "x" << c.height << " with " << c.data;
+  }
+  const std::string lying = Header(2, 16384, 4096, 32, 0);
+  const int grown = vesqua::test::HeapGrowthMiB([&] { Decode(lying); });
+  if (grown == -2) GTEST_SKIP() << "the sanitizer's allocator keeps no heap count";
+  EXPECT_LT(grown, 4) << "MiB allocated for a picture the file cannot hold";
+}
+
 TEST_F(TgaDecoder, TruncatedAndMutatedFilesFailCleanly) {
   // Every cut fails: the header, the identification, the map, the rows or
   // the packets end early.

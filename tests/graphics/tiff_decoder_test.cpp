@@ -116,6 +116,75 @@ TEST_F(TiffDecoder, FilesOfImageMagickAndTiffcpDecodeToImageMagicksPixels) {
   }
 }
 
+// YCbCr samples (ImageMagick's uncompressed ones, tiffcp's JPEG ones),
+// tiles and separate planes go through libtiff's RGBA interface and come
+// out in ImageMagick's colours; tiles with an unassociated alpha, which
+// that interface would premultiply, are refused.
+TEST_F(TiffDecoder, YCbCrTilesAndPlanesDecodeToImageMagicksColours) {
+  const std::string src = dir_.Path("src.png");
+  test::Magick({src, "-depth", "8", "-type", "truecolor", "-compress", "none", Path("rgb")});
+  test::Magick({src, "-depth", "8", "-colorspace", "YCbCr", "-compress", "none", "-define",
+                "tiff:photometric=ycbcr", Path("magick-ycbcr")});
+  test::Magick({src, "-depth", "8", "-colors", "40", "-type", "palette", "-compress", "none",
+                Path("palette")});
+  struct Copied {
+    const char* name;
+    const char* from;
+    std::vector<std::string> options;
+    int tolerance;  // where the two converters round apart
+  };
+  const std::vector<Copied> copied = {
+      {"tiffcp-jpeg-ycbcr", "rgb", {"-c", "jpeg"}, 2},
+      {"tiled", "rgb", {"-t", "-w", "16", "-l", "16"}, 0},
+      {"tiled-lzw", "rgb", {"-c", "lzw", "-t", "-w", "16", "-l", "16"}, 0},
+      {"planes", "rgb", {"-p", "separate"}, 0},
+      {"planes-lzw-rows3", "rgb", {"-p", "separate", "-c", "lzw", "-r", "3"}, 0},
+      // libtiff scales the 16-bit colour map by a shift, ImageMagick by 255 / 65535.
+      {"tiled-palette", "palette", {"-t", "-w", "16", "-l", "16"}, 1},
+  };
+  for (const Copied& c : copied) {
+    std::vector<std::string> argv = {"tiffcp"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back(Path(c.from));
+    argv.push_back(Path(c.name));
+    RunTool(argv);
+  }
+  std::vector<std::pair<std::string, int>> all = {{"magick-ycbcr", 2}};
+  for (const Copied& c : copied) all.push_back({c.name, c.tolerance});
+  for (const auto& [name, tolerance] : all) {
+    DibBlock dib = Decode(ReadHostFile(Path(name)));
+    ASSERT_TRUE(dib) << name << ": " << quiet_.Text();
+    EXPECT_EQ(test::HeaderOf(dib).bit_count, 24) << name;
+    Surface32 surface;
+    ASSERT_EQ(surface.LoadDib(dib.data(), dib.size(), nullptr, 0), 1) << name;
+    test::ExpectPixelsNear(surface, MagickRgba(Path(name)), tolerance, name);
+  }
+  test::Magick({src, "-depth", "8", "-alpha", "set", "-define", "tiff:alpha=unassociated",
+                "-compress", "none", Path("rgba")});
+  RunTool({"tiffcp", "-t", "-w", "16", "-l", "16", Path("rgba"), Path("tiled-rgba")});
+  quiet_.Clear();
+  EXPECT_FALSE(Decode(ReadHostFile(Path("tiled-rgba"))));
+  EXPECT_NE(quiet_.Text().find("unassociated alpha"), std::string::npos) << quiet_.Text();
+}
+
+// An uncompressed picture whose directory promises more pixels than the
+// file holds is refused before anything is allocated for it.
+TEST_F(TiffDecoder, UncompressedPicturesLargerThanTheFileAreRefused) {
+  test::TiffShape lying;
+  lying.width = 16384;
+  lying.height = 4096;
+  lying.samples = 3;
+  lying.photometric = 2;
+  lying.rows_per_strip = lying.height;  // one strip
+  lying.pixels = "abc";
+  const std::string file = test::TiffFile(lying);
+  EXPECT_FALSE(Decode(file));
+  EXPECT_NE(quiet_.Text().find("promises more pixels"), std::string::npos) << quiet_.Text();
+  const int grown = vesqua::test::HeapGrowthMiB([&] { Decode(file); });
+  if (grown == -2) GTEST_SKIP() << "the sanitizer's allocator keeps no heap count";
+  EXPECT_LT(grown, 4) << "MiB allocated for a picture the file cannot hold";
+}
+
 // A 4 x 2 palette picture whose map entries i are (i, 2i, 255 - i) times
 // `scale`, entry 255 raised to `top` red.
 test::TiffShape PaletteSpec(uint32_t scale, uint16_t top) {

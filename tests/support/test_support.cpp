@@ -2,11 +2,13 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +125,26 @@ int RunWithFileSizeLimit(size_t max_bytes, const std::function<int()>& body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int HeapGrowthMiB(const std::function<void()>& body) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  (void)body;
+  return -2;
+#else
+  pid_t pid = fork();
+  if (pid == 0) {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    const size_t before = mallinfo2().arena;
+    body();
+    const size_t grown = (mallinfo2().arena - before) >> 20;
+    _exit(grown > 250 ? 250 : static_cast<int>(grown));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 namespace {

@@ -46,6 +46,13 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 // the child's result, or -1 when it crashed.
 int RunWithFileSizeLimit(size_t max_bytes, const std::function<int()>& body);
 
+// Runs `body` in a forked child whose heap can only grow (no separate
+// mappings for large blocks, no trimming) and answers how many MiB it grew
+// (at most 250): so a test sees whether a large block was ever allocated,
+// even one freed again. -1 when the child crashed; -2 in sanitizer builds,
+// whose allocators keep no such count.
+int HeapGrowthMiB(const std::function<void()>& body);
+
 // For a death test about to overflow a guarded stack: installs a SIGSEGV
 // handler on an alternate stack that ends the process with 42 when the
 // fault address lies in the guard region [low, low + size), else 43. The

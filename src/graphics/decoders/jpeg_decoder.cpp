@@ -129,6 +129,8 @@ bool ReadPicture(Decode* d) {
   j_decompress_ptr cinfo = &d->cinfo;
   const JpegRowTarget& target = *d->target;
   jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+  // libjpeg's own working memory stays within the largest picture's bytes.
+  cinfo->mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
   InstallSource(d, d->source.data, d->source.size);
   jpeg_read_header(cinfo, TRUE);
   // Four-channel pictures have no such form; everything else comes out as

@@ -150,6 +150,8 @@ void WriteHeaderAndTable(png_structp png, png_infop info, uint32_t width, uint32
 bool ReadPicture(Decode* d) {
   png_structp png = d->png;
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  // No chunk (text, profiles) may take more memory than the largest picture.
+  png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(kMaxPictureBytes));
   png_set_read_fn(png, &d->reader, ReadData);
   png_read_info(png, d->info);
   png_uint_32 width = 0, height = 0;

@@ -93,6 +93,14 @@ bool ReadRunLength(const uint8_t* data, size_t size, size_t pos, const Target& t
   return true;
 }
 
+// Whether `left` bytes can hold `pixels` pixels of `bytes` bytes: raw rows
+// need them all, run-length packets at least a header byte and one pixel
+// for every 128 pixels. Checked before the picture is allocated.
+bool DataCanHold(uint64_t pixels, uint32_t bytes, bool run_length, size_t left) {
+  if (!run_length) return pixels * bytes <= left;
+  return (pixels + 127) / 128 * (1 + bytes) <= left;
+}
+
 }  // namespace
 
 DibBlock LoadTgaMemory(const uint8_t* data, size_t size) {
@@ -113,6 +121,11 @@ DibBlock LoadTgaMemory(const uint8_t* data, size_t size) {
   const uint32_t depth = h.depth;
   if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return {};
   if (!PictureSizeAllowed(h.width, h.height)) return {};
+  const bool run_length =
+      depth == 8 ? (h.image_type == 9 || h.image_type == 11) : h.image_type == 10;
+  if (!DataCanHold(uint64_t{h.width} * h.height, (depth + 7) / 8, run_length, size - pos)) {
+    return {};  // a header that promises more than the file holds
+  }
   const int32_t width = static_cast<int32_t>(h.width), height = static_cast<int32_t>(h.height);
   DibBlock dib = CreatePackedDib(depth, height, width);  // 15 and 16 bits: 24
   if (!dib) return {};
@@ -132,8 +145,6 @@ DibBlock LoadTgaMemory(const uint8_t* data, size_t size) {
   const uint64_t table_bytes = depth == 8 ? 1024 : 0;
   const Target target{table + table_bytes, DibRowSize(width, depth),       h.width, h.height,
                       depth / 8,           (h.descriptor & kTopFirst) != 0};
-  const bool run_length =
-      depth == 8 ? (h.image_type == 9 || h.image_type == 11) : h.image_type == 10;
   const bool ok =
       run_length ? ReadRunLength(data, size, pos, target) : ReadRaw(data, size, pos, target);
   return ok ? std::move(dib) : DibBlock();

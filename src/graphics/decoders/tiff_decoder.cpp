@@ -18,8 +18,6 @@ namespace vesqua::graphics {
 namespace {
 
 constexpr int32_t kPelsPerMeter = 2834;  // 72 dots per inch
-// No single libtiff allocation beyond this (directory arrays, strips).
-constexpr tmsize_t kMaxLibraryAlloc = tmsize_t{256} << 20;
 
 struct MemoryFile {
   const uint8_t* data;
@@ -78,8 +76,14 @@ int CloseProc(thandle_t) {
 toff_t SizeProc(thandle_t handle) {
   return FileOf(handle)->size;
 }
-int MapProc(thandle_t, void**, toff_t*) {
-  return 0;
+// The data are in memory already: libtiff reads them in place (it only
+// reads a mapping, and checks every offset against its size). Reading
+// uncompressed tiles without a mapping fails in libtiff 4.5.
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  MemoryFile* f = FileOf(handle);
+  *base = const_cast<uint8_t*>(f->data);
+  *size = f->size;
+  return 1;
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -108,9 +112,10 @@ TiffHandle OpenMemory(MemoryFile* file) {
   if (!options) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, nullptr);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAlloc);
-  // "m": the map procedure has nothing to map anyway.
-  TIFF* tif = TIFFClientOpenExt("", "rm", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+  // No single libtiff allocation (directory arrays, strips, tiles) beyond
+  // the largest picture.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxPictureBytes);
+  TIFF* tif = TIFFClientOpenExt("", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                 MapProc, UnmapProc, options);
   TIFFOpenOptionsFree(options);
   return TiffHandle(tif);
@@ -156,6 +161,123 @@ void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t samples)
   }
 }
 
+// What the first directory says about the picture.
+struct Fields {
+  uint32_t width = 0, height = 0, rows_per_strip = 0;
+  uint16_t bits = 0, samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
+  uint16_t planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
+};
+
+Fields ReadFields(TIFF* tif) {
+  Fields f;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &f.width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &f.height);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &f.bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &f.samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &f.rows_per_strip);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &f.photometric);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &f.planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &f.compression);
+  return f;
+}
+
+void Refuse(const char* why) {
+  platform::DebugOut(std::string("libtiff: picture refused: ") + why + "\n");
+}
+
+// An empty packed DIB of the picture's size with the decoder's header.
+DibBlock NewDib(uint32_t depth, uint32_t width, uint32_t height) {
+  DibBlock dib = CreatePackedDib(depth, static_cast<int32_t>(height), static_cast<int32_t>(width));
+  if (!dib) return {};
+  BitmapInfoHeader header = BitmapInfoHeader::Read(dib.data());
+  header.image_size = static_cast<uint32_t>(uint64_t{depth} * width * height / 8);
+  header.x_pels_per_meter = header.y_pels_per_meter = kPelsPerMeter;
+  header.Write(dib.data());
+  return dib;
+}
+
+// Pictures of 8-bit interleaved samples in strips: copied strip by strip.
+DibBlock DecodeStrips(TIFF* tif, Fields f) {
+  // 0 or past the height: the whole picture is one strip.
+  if (f.rows_per_strip == 0 || f.rows_per_strip > f.height) f.rows_per_strip = f.height;
+  const uint64_t scanline = static_cast<uint64_t>(TIFFScanlineSize64(tif));
+  const uint64_t samples = scanline / f.width;  // bytes per pixel
+  if (f.bits != 8 || scanline != samples * f.width ||
+      (samples != 1 && samples != 3 && samples != 4)) {
+    return {};
+  }
+  const uint32_t depth = static_cast<uint32_t>(f.bits * samples);
+  DibBlock dib = NewDib(depth, f.width, f.height);
+  if (!dib) return {};
+  if (depth == 8) FillColorTable(tif, f.photometric, dib.data() + BitmapInfoHeader::kSize);
+  uint8_t* const pixels =
+      dib.data() + BitmapInfoHeader::kSize + DibPaletteSize(BitmapInfoHeader::Read(dib.data()));
+  const uint64_t row_size = DibRowSize(f.width, depth);
+  std::vector<uint8_t> strip(static_cast<size_t>(scanline * f.rows_per_strip));
+  for (uint32_t row = 0; row < f.height; row += f.rows_per_strip) {
+    const uint32_t n = std::min(f.rows_per_strip, f.height - row);
+    const tmsize_t want = static_cast<tmsize_t>(scanline * n);
+    const tmsize_t got =
+        TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, row, 0), strip.data(), want);
+    if (got < 0) return {};
+    // A strip shorter than its rows leaves them black.
+    std::memset(strip.data() + got, 0, static_cast<size_t>(want - got));
+    for (uint32_t i = 0; i < n; ++i) {
+      CopyRow(strip.data() + i * scanline, pixels + (f.height - 1 - row - i) * row_size, f.width,
+              static_cast<uint32_t>(samples));
+    }
+  }
+  return dib;
+}
+
+// YCbCr samples, tiles and separate planes, which libtiff assembles itself
+// through its RGBA interface: 24 bits (blue, green, red), or 32 with an
+// associated alpha sample. That interface premultiplies an unassociated
+// alpha, which would change the colours: such pictures are refused.
+DibBlock DecodeThroughRgba(TIFF* tif, const Fields& f) {
+  char message[1024];
+  if (!TIFFRGBAImageOK(tif, message)) {
+    Refuse(message);
+    return {};
+  }
+  uint16_t extra = 0;
+  uint16_t* kinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+  const bool alpha = extra > 0 && kinds && kinds[0] != EXTRASAMPLE_UNSPECIFIED;
+  if (alpha && kinds[0] == EXTRASAMPLE_UNASSALPHA) {
+    Refuse("unassociated alpha in tiles, planes or YCbCr");
+    return {};
+  }
+  const uint32_t depth = alpha ? 32 : 24;
+  base::Block raster = base::Block::Allocate(size_t{4} * f.width * f.height);
+  DibBlock dib = raster ? NewDib(depth, f.width, f.height) : DibBlock();
+  if (!dib) return {};
+  // Bottom row first, as the DIB lies; each pixel 0xAABBGGRR.
+  auto* rgba = reinterpret_cast<uint32_t*>(raster.data());
+  if (!TIFFReadRGBAImageOriented(tif, f.width, f.height, rgba, ORIENTATION_BOTLEFT, 1)) return {};
+  uint8_t* row = dib.data() + BitmapInfoHeader::kSize;
+  const uint64_t row_size = DibRowSize(f.width, depth);
+  for (uint32_t y = 0; y < f.height; ++y, row += row_size) {
+    uint8_t* out = row;
+    for (uint32_t x = 0; x < f.width; ++x, out += depth / 8) {
+      const uint32_t p = rgba[uint64_t{y} * f.width + x];
+      out[0] = static_cast<uint8_t>(TIFFGetB(p));
+      out[1] = static_cast<uint8_t>(TIFFGetG(p));
+      out[2] = static_cast<uint8_t>(TIFFGetR(p));
+      if (alpha) out[3] = static_cast<uint8_t>(TIFFGetA(p));
+    }
+  }
+  return dib;
+}
+
+// Uncompressed samples must lie in the file: a directory that promises more
+// is refused before anything is allocated for it.
+bool DataCanHold(const Fields& f, size_t size) {
+  if (f.compression != COMPRESSION_NONE) return true;  // the size cap holds for the rest
+  const uint64_t row_bits = uint64_t{f.width} * f.samples * f.bits;
+  return (row_bits + 7) / 8 * f.height <= size;
+}
+
 }  // namespace
 
 DibBlock LoadTiffMemory(const uint8_t* data, size_t size) {
@@ -163,47 +285,17 @@ DibBlock LoadTiffMemory(const uint8_t* data, size_t size) {
   MemoryFile file{data, size, 0};
   TiffHandle tif = OpenMemory(&file);
   if (!tif) return {};
-  uint32_t width = 0, height = 0, rows_per_strip = 0;
-  uint16_t bits = 0, photometric = PHOTOMETRIC_MINISBLACK;
-  TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
-  TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-  if (width == 0 || !PictureSizeAllowed(width, height)) return {};
-  // 0 or past the height: the whole picture is one strip.
-  if (rows_per_strip == 0 || rows_per_strip > height) rows_per_strip = height;
-  const uint64_t scanline = static_cast<uint64_t>(TIFFScanlineSize64(tif.get()));
-  const uint64_t samples = scanline / width;  // bytes per pixel
-  if (bits != 8 || scanline != samples * width || (samples != 1 && samples != 3 && samples != 4)) {
+  const Fields f = ReadFields(tif.get());
+  if (f.width == 0 || !PictureSizeAllowed(f.width, f.height)) return {};
+  if (!DataCanHold(f, size)) {
+    Refuse("the directory promises more pixels than the file holds");
     return {};
   }
-  const uint32_t depth = static_cast<uint32_t>(bits * samples);
-  DibBlock dib = CreatePackedDib(depth, static_cast<int32_t>(height), static_cast<int32_t>(width));
-  if (!dib) return {};
-  BitmapInfoHeader header = BitmapInfoHeader::Read(dib.data());
-  header.image_size = static_cast<uint32_t>(uint64_t{depth} * width * height / 8);
-  header.x_pels_per_meter = header.y_pels_per_meter = kPelsPerMeter;
-  header.Write(dib.data());
-  const uint64_t table_bytes = DibPaletteSize(header);
-  if (depth == 8) FillColorTable(tif.get(), photometric, dib.data() + BitmapInfoHeader::kSize);
-  uint8_t* const pixels = dib.data() + BitmapInfoHeader::kSize + table_bytes;
-  const uint64_t row_size = DibRowSize(width, depth);
-  std::vector<uint8_t> strip(static_cast<size_t>(scanline * rows_per_strip));
-  for (uint32_t row = 0; row < height; row += rows_per_strip) {
-    const uint32_t n = std::min(rows_per_strip, height - row);
-    const tmsize_t want = static_cast<tmsize_t>(scanline * n);
-    const tmsize_t got =
-        TIFFReadEncodedStrip(tif.get(), TIFFComputeStrip(tif.get(), row, 0), strip.data(), want);
-    if (got < 0) return {};
-    // A strip shorter than its rows leaves them black.
-    std::memset(strip.data() + got, 0, static_cast<size_t>(want - got));
-    for (uint32_t i = 0; i < n; ++i) {
-      CopyRow(strip.data() + i * scanline, pixels + (height - 1 - row - i) * row_size, width,
-              static_cast<uint32_t>(samples));
-    }
+  if (TIFFIsTiled(tif.get()) || f.planar == PLANARCONFIG_SEPARATE ||
+      f.photometric == PHOTOMETRIC_YCBCR) {
+    return DecodeThroughRgba(tif.get(), f);
   }
-  return dib;
+  return DecodeStrips(tif.get(), f);
 }
 
 }  // namespace vesqua::graphics

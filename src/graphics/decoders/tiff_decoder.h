@@ -10,14 +10,17 @@
 namespace vesqua::graphics {
 
 // Decodes the first picture of the TIFF file in `data` (`size` bytes) into a
-// packed DIB with 8 bits per sample and 1, 3 or 4 interleaved samples: 8
-// bits with a 256-entry colour table (the colour map, or a grey ramp by the
-// photometric interpretation), 24 bits (blue, green, red) or 32 bits (blue,
-// green, red, alpha); image size = bit count x width x height / 8, both
-// resolutions 2834 pixels per metre. Rows are read strip by strip, top row
-// first. Empty for other layouts, tiled files, damaged or truncated files
-// and pictures past the size limits; libtiff's errors go to the debug
-// output, its warnings nowhere. Never reads or seeks outside `size` bytes.
+// packed DIB; image size = bit count x width x height / 8, both resolutions
+// 2834 pixels per metre. Strips of 8-bit interleaved samples (1, 3 or 4) are
+// copied strip by strip, top row first: 8 bits with a 256-entry colour table
+// (the colour map, or a grey ramp by the photometric interpretation), 24 bits
+// (blue, green, red) or 32 bits (blue, green, red, alpha). YCbCr, tiled and
+// separate-plane pictures go through libtiff's RGBA interface: 24 bits, or 32
+// with an associated alpha (unassociated alpha there is refused). Empty for
+// other layouts, damaged or truncated files, uncompressed pictures larger
+// than the file and pictures past the size limits; libtiff's errors and the
+// reason of a refusal go to the debug output, its warnings nowhere. Never
+// reads or seeks outside `size` bytes.
 DibBlock LoadTiffMemory(const uint8_t* data, size_t size);
 
 }  // namespace vesqua::graphics
