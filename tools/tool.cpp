@@ -1,24 +1,16 @@
 // Argument dispatch and error reporting of vesqua-tool.
 #include "tool.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include "base/exception_handle.h"
 #include "graphics/surface.h"
-#include "platform/host_file.h"
+#include "platform/png_file.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::tool {
 namespace {
-
-void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
-  auto* writer = static_cast<platform::AtomicFileWriter*>(png_get_io_ptr(png));
-  writer->Write(data, length);  // a failed write makes Commit fail
-}
 
 // The surface as 8-bit RGBA rows, top row first, alpha = 255 - T.
 std::vector<uint8_t> RgbaRows(graphics::Surface& surface) {
@@ -53,29 +45,10 @@ void PrintHelp(std::span<const Command> commands, FILE* out) {
 }  // namespace
 
 bool SavePng(graphics::Surface& surface, const std::string& path) {
-  platform::AtomicFileWriter writer;
-  if (!writer.Open(path)) return false;
-  std::vector<uint8_t> rgba = RgbaRows(surface);
+  const std::vector<uint8_t> rgba = RgbaRows(surface);
   const int32_t width = surface.Bounds().right, height = surface.Bounds().bottom;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &writer, WriteToFile, nullptr);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int32_t y = 0; y < height; ++y)
-    png_write_row(png, &rgba[static_cast<size_t>(y) * width * 4]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return writer.Commit();
+  return platform::WritePngFile(path, width, height, platform::PngPixels::kRgba, rgba.data(),
+                                static_cast<size_t>(width) * 4);
 }
 
 std::string EngineText(const std::string& utf8) {

@@ -130,7 +130,12 @@ void SdlEventSource::Translate(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: Queue(WindowEvent::Of(WindowEventKind::kExpose)); break;
+        case SDL_WINDOWEVENT_RESTORED:
+          // The canvas holds the whole picture: the window paints itself
+          // again at once and tells the game, which may paint more.
+          window_->Repaint();
+          Queue(WindowEvent::Of(WindowEventKind::kExpose));
+          break;
       }
       return;
     case SDL_TEXTINPUT: Queue(WindowEvent::Text(Utf8ToCp932(e.text.text))); return;

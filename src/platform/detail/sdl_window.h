@@ -138,6 +138,8 @@ class SdlWindow final : public Window, public CanvasPresenter, public DialogHost
   // True once after the window left full screen (SDL restores its place).
   bool TakeLeftFullscreen() { return std::exchange(left_fullscreen_, false); }
   void DeviceReset();
+  // Shows the canvas and the GUI again as they are.
+  void Repaint() { Render(); }
   // The pointer moved to window point (wx, wy): the full-screen menu rule.
   void PointerAt(int32_t wx, int32_t wy);
   // Runs an overlay modally until it is done (one frame when `scripted`).
