@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_start.h"
@@ -64,31 +64,17 @@ void Frame(Setup& s, int x, int y, int w, int h) {
   s.window->Canvas().Present();
 }
 
-void Run(benchmark::State& state, Setup* s, bool quarter) {
-  const int w = quarter ? s->w / 2 : s->w, h = quarter ? s->h / 2 : s->h;
+// The part changed each frame: all of it, the middle quarter, or nothing
+// (what the window costs however little changed).
+enum class Dirty { kFull, kQuarter, kNone };
+
+void Run(benchmark::State& state, Setup* s, Dirty dirty) {
+  const bool quarter = dirty == Dirty::kQuarter;
+  const int w = dirty == Dirty::kNone ? 0 : quarter ? s->w / 2 : s->w;
+  const int h = dirty == Dirty::kNone ? 0 : quarter ? s->h / 2 : s->h;
   const int x = quarter ? s->w / 4 : 0, y = quarter ? s->h / 4 : 0;
   for (auto _ : state) Frame(*s, x, y, w, h);
 }
-
-class BestReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> best_ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") shown.push_back(run);
-        continue;
-      }
-      const double ms =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-      double& best = best_ms[run.run_name.function_name];
-      best = best == 0 ? ms : std::min(best, ms);
-    }
-    ConsoleReporter::ReportRuns(shown);
-  }
-};
 
 void Goal(const char* what, double ms, double goal) {
   std::printf("  %-34s %6.3f ms  goal <= %5.3f ms  %s\n", what, ms, goal,
@@ -106,24 +92,26 @@ int main(int argc, char** argv) {
   Setup small(800, 600), large(1024, 768);
   for (Setup* s : {&small, &large}) {
     const std::string size = std::to_string(s->w) + "x" + std::to_string(s->h);
-    for (bool quarter : {false, true}) {
-      benchmark::RegisterBenchmark((size + (quarter ? "/quarter" : "/full")).c_str(), Run, s,
-                                   quarter)
+    for (auto [dirty, name] :
+         {std::pair{Dirty::kFull, "/full"}, std::pair{Dirty::kQuarter, "/quarter"},
+          std::pair{Dirty::kNone, "/nothing"}}) {
+      benchmark::RegisterBenchmark((size + name).c_str(), Run, s, dirty)
           ->Unit(benchmark::kMillisecond)
-          ->Repetitions(kRepetitions)
-          ->ReportAggregatesOnly(false);
+          ->Repetitions(kRepetitions);
     }
   }
-  BestReporter reporter;
+  vesqua::bench::BestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nBest of %d runs each, ms per frame (strips copied in, then presented):\n",
               kRepetitions);
-  for (const auto& [name, ms] : reporter.best_ms)
-    std::printf("  %-34s %6.3f ms\n", name.c_str(), ms);
+  for (const char* name : {"800x600/full", "800x600/quarter", "800x600/nothing", "1024x768/full",
+                           "1024x768/quarter", "1024x768/nothing"}) {
+    std::printf("  %-34s %6.3f ms\n", name, reporter.Best(name));
+  }
+  std::printf("(\"nothing\": no strip changed; the window is composed and shown all the same)\n");
   std::printf("Goals:\n");
-  const double full = reporter.best_ms["1024x768/full"];
-  Goal("1024x768 whole frame", full, 2.0);
-  Goal("1024x768 quarter frame", reporter.best_ms["1024x768/quarter"], 2.0 / 3);
+  Goal("1024x768 whole frame", reporter.Best("1024x768/full"), 2.0);
+  Goal("1024x768 quarter frame", reporter.Best("1024x768/quarter"), 2.0 / 3);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/context.h"
+#include "platform/detail/line_ends.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform {
@@ -51,15 +52,12 @@ ScriptedAnswer ParseOne(std::string_view token) {
 // Line ends of any form become the two characters "\n".
 std::string OneLine(std::string_view utf8) {
   std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (c != '\r' && c != '\n') {
+  for (char c : detail::UnixLineEnds(utf8)) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
       out += c;
-      continue;
     }
-    out += "\\n";
-    const char next = i + 1 < utf8.size() ? utf8[i + 1] : '\0';
-    if ((next == '\r' || next == '\n') && next != c) ++i;
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/box_hooks.h"
+#include "platform/detail/line_ends.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform::detail {
@@ -24,22 +25,6 @@ const char* ButtonText(MessageBoxAnswer answer) {
   return "?";
 }
 
-// "\r\n", "\n\r" and lone "\r" become "\n".
-std::string Lines(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (c != '\r' && c != '\n') {
-      out += c;
-      continue;
-    }
-    out += '\n';
-    const char next = i + 1 < utf8.size() ? utf8[i + 1] : '\0';
-    if ((next == '\r' || next == '\n') && next != c) ++i;
-  }
-  return out;
-}
-
 bool KeyPressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetIO().KeyMap[key], false);
 }
@@ -50,7 +35,7 @@ BoxOverlay::BoxOverlay(GuiHost* gui, const MessageBoxRequest& request, bool own_
                        bool scripted)
     : gui_(gui),
       request_(request),
-      text_(Lines(Cp932ToUtf8(request.text))),
+      text_(UnixLineEnds(Cp932ToUtf8(request.text))),
       buttons_(MessageBoxButtonAnswers(request.buttons)),
       own_window_(own_window),
       scripted_(scripted) {

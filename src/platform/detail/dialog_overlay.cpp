@@ -6,24 +6,11 @@
 
 #include <algorithm>
 
+#include "platform/detail/line_ends.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::platform::detail {
 namespace {
-
-// "\r\n" and lone "\r" become "\n".
-std::string Lines(std::string utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
-      out += '\n';
-      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    } else {
-      out += utf8[i];
-    }
-  }
-  return out;
-}
 
 size_t CodePoints(const char* s, size_t n) {
   size_t count = 0;
@@ -109,7 +96,7 @@ void DialogOverlay::Draw(DialogControl& c) {
   switch (c.kind) {
     case DialogControlKind::kLabel:
       ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + size.x);
-      ImGui::TextUnformatted(Lines(Cp932ToUtf8(c.text)).c_str());
+      ImGui::TextUnformatted(UnixLineEnds(Cp932ToUtf8(c.text)).c_str());
       ImGui::PopTextWrapPos();
       break;
     case DialogControlKind::kGroup: {
