@@ -62,10 +62,17 @@ TEST(DDrawX11, TheWindowShowsTheFrameAndAltEnterSwitchesFullScreen) {
     // manager (full screen is a request to it).
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const test::CommandResult r = test::RunCommand(
-        {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
-         "evilwm -fn cursor >/dev/null 2>&1 & sleep 0.3; exec \"$@\"", "sh", "env",
-         std::string(kInside) + "=1", "SDL_VIDEODRIVER=x11", self, "--gtest_filter=DDrawX11.*"});
+    // The X11 session's own libraries (D-Bus, the GL driver, unloaded by
+    // then) keep memory to the end; the leak check of our code is the
+    // dummy-driver tests'.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options =
+        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+    const test::CommandResult r =
+        test::RunCommand({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+                          "evilwm -fn cursor >/dev/null 2>&1 & sleep 0.3; exec \"$@\"", "sh", "env",
+                          std::string(kInside) + "=1", "SDL_VIDEODRIVER=x11", asan_options, self,
+                          "--gtest_filter=DDrawX11.*"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     return;
   }
