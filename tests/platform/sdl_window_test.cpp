@@ -332,7 +332,7 @@ TEST_F(SdlWindowTest, HostEventsBecomeWindowEventsInGameCoordinates) {
   window->Events().SetTap([&](const WindowEvent& e) { seen.push_back(e); });
   const int frames_before = frames_;
   const std::vector<WindowEvent> events = Drain(*window);
-  EXPECT_GT(frames_, frames_before);  // the expose painted the window again
+  EXPECT_GT(frames_, frames_before);      // the expose painted the window again
   EXPECT_EQ(seen.size(), events.size());  // the tap saw each event handed out
 
   const auto text = OfKind(events, WindowEventKind::kText);
