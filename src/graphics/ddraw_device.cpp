@@ -159,7 +159,8 @@ int32_t DDrawDevice::Init(platform::DisplayBackend* window, int32_t width, int32
                           int32_t bits_per_pixel, bool fullscreen, const DriverChooser& chooser,
                           int32_t refresh_rate) {
   ReleaseSurfaces();
-  if (!window || InitDepthOrder(bits_per_pixel).empty() || width <= 0 || height <= 0) {
+  if (!window) return platform::kDisplayNoVideo;
+  if (InitDepthOrder(bits_per_pixel).empty() || width <= 0 || height <= 0) {
     return platform::kDisplayInvalidParams;
   }
   window_ = window;

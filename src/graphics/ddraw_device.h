@@ -53,7 +53,9 @@ class DDrawDevice {
   // list falls back to other depths, the default refresh rate or window
   // mode, with a box in full screen. 0 on success, else the failing code
   // (shown in a box); on a failure the window is put back as it was. The
-  // backend must outlive the device.
+  // backend must outlive the device. Without a window (the video system
+  // did not start) kDisplayNoVideo; a depth other than 16, 24 or 32 or an
+  // empty size kDisplayInvalidParams, both without a box.
   int32_t Init(platform::DisplayBackend* window, int32_t width, int32_t height,
                int32_t bits_per_pixel, bool fullscreen, const DriverChooser& chooser,
                int32_t refresh_rate);

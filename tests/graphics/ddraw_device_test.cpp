@@ -350,11 +350,18 @@ TEST(DDrawDevice, TheModeTableHoldsAtMost1024Modes) {
   EXPECT_EQ(device.FindDisplayMode(640 + 1050, 480, 32, 0), kModeNoSize);
 }
 
-TEST(DDrawDevice, TheProbeAnswersEightAndTheCopyFlagStartsSet) {
+TEST(DDrawDevice, TheProbeAnswersEightTheCopyFlagStartsSetAndBadRequestsFail) {
   EXPECT_EQ(DirectXVersion(), 0x800u);
   DDrawDevice device;
   EXPECT_TRUE(device.CopyToWindow());
   EXPECT_TRUE(device.Windowed());
+  // No window to open (the video system did not start) and bad requests.
+  platform::ScopedMessageBoxScript script;
+  EXPECT_EQ(device.Init(nullptr, 640, 480, 32, true, nullptr, 0), platform::kDisplayNoVideo);
+  FakeDisplay display;
+  EXPECT_EQ(device.Init(&display, 640, 480, 8, true, nullptr, 0), platform::kDisplayInvalidParams);
+  EXPECT_EQ(device.Init(&display, 0, 480, 32, true, nullptr, 0), platform::kDisplayInvalidParams);
+  EXPECT_TRUE(script.Shown().empty());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <random>
 
 #include "platform/box_hooks.h"
+#include "platform/context.h"
 #include "platform/detail/window_test_hooks.h"
+#include "platform/fiber.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/screen_message_box.h"
@@ -444,6 +446,55 @@ TEST_F(SdlWindowTest, FullScreenScalesThePictureAndShowsTheBarAtTheTop) {
   EXPECT_FALSE(window->Fullscreen());
   window->Canvas().Present();
   EXPECT_EQ(last_.w, 640);
+}
+
+}  // namespace
+}  // namespace vesqua::platform
+
+namespace vesqua::platform {
+namespace {
+
+// What a script fiber does: makes the window (and so the GUI font atlas),
+// runs a dialog and shows a box, all on a fiber's smallest stack.
+struct FiberRun {
+  Fiber* main = nullptr;
+  Fiber* self = nullptr;
+  int dialog_result = 99;
+  MessageBoxAnswer box = kAnswerOk;
+  static void Entry(void* data) {
+    auto* run = static_cast<FiberRun*>(data);
+    {
+      WindowParams params;
+      params.width = 320;
+      params.height = 240;
+      std::unique_ptr<Window> window;
+      if (CreateWindow("sdl", params, &window) == kDisplayOk) {
+        InputDialog dialog;
+        PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyDown, 0, 0, 41));  // Escape
+        PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyUp, 0, 0, 41));
+        run->dialog_result = window->Dialogs().RunModal(dialog);
+        PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyDown, 0, 0, 41));
+        PushHostEvent(*window, WindowEvent::Key(WindowEventKind::kKeyUp, 0, 0, 41));
+        run->box = MessageBox("セーブしました", "セーブ", MessageBoxButtons::kOkCancel);
+      }
+    }
+    Fiber::SwitchAway(*run->self, *run->main);
+  }
+};
+
+TEST_F(SdlWindowTest, DialogsAndBoxesRunOnAScriptFibersStack) {
+  Context().Reset();  // the font atlas is built on the fiber
+  Hooks().Configure(nullptr, nullptr);
+  InstallScreenMessageBoxes();
+  FiberRun run;
+  std::unique_ptr<Fiber> main = Fiber::ForThread();
+  std::unique_ptr<Fiber> fiber = Fiber::Create(FiberRun::Entry, &run);
+  ASSERT_TRUE(fiber);
+  run.main = main.get();
+  run.self = fiber.get();
+  Fiber::Switch(*main, *fiber);
+  EXPECT_EQ(run.dialog_result, -1);
+  EXPECT_EQ(run.box, kAnswerCancel);
 }
 
 }  // namespace
