@@ -320,13 +320,12 @@ void Rows(const Op& op, const RowArgs& a, uint32_t mask) {
     // right of where it is read (a picture moved onto itself): the second
     // pair must then see what the first one wrote.
     const uintptr_t gap = reinterpret_cast<uintptr_t>(dst) - reinterpret_cast<uintptr_t>(src);
-    if (gap == 0 || gap >= 16) {
-      for (; x + 4 <= even; x += 4) {
-        const __m128i s = Masked<kMasked>(Load4(src + 4 * x), source_mask);
-        const __m128i d = Load4(dst + 4 * x);
-        const __m128i r = kRule ? Load4(rule + 4 * x) : Zero();
-        Store4(dst + 4 * x, Step<Op, kRow, kSa>(op, s, d, r));
-      }
+    const int32_t wide = gap == 0 || gap >= 16 ? even : 0;
+    for (; x + 4 <= wide; x += 4) {
+      const __m128i s = Masked<kMasked>(Load4(src + 4 * x), source_mask);
+      const __m128i d = Load4(dst + 4 * x);
+      const __m128i r = kRule ? Load4(rule + 4 * x) : Zero();
+      Store4(dst + 4 * x, Step<Op, kRow, kSa>(op, s, d, r));
     }
     for (; x < even; x += 2) {
       Pair<Op, kRow, kSa, kMasked>(op, dst + 4 * x, src + 4 * x, kRule ? rule + 4 * x : nullptr,
