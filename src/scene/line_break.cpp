@@ -6,14 +6,23 @@
 namespace vesqua::scene {
 namespace {
 
+// The CP932 bytes themselves, so that every compiler stores the same table
+// (a build that keeps narrow literals in UTF-8 would not).
 // clang-format off
 constexpr char kCannotStart[] =
-    "、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』"
+    // 、 。 ， ． ・ ？ ！ ゛ ゜ ヽ
+    "\x81\x41\x81\x42\x81\x43\x81\x44\x81\x45\x81\x48\x81\x49\x81\x4A\x81\x4B\x81\x52"
+    // ヾ ゝ ゞ 々 ー ） ］ ｝ 」 』
+    "\x81\x53\x81\x54\x81\x55\x81\x58\x81\x5B\x81\x6A\x81\x6E\x81\x70\x81\x76\x81\x78"
     "!),.:;?]}"
-    "｡｣､･ｰﾞﾟ";
+    // ｡ ｣ ､ ･ ｰ ﾞ ﾟ
+    "\xA1\xA3\xA4\xA5\xB0\xDE\xDF";
 constexpr char kCannotEnd[] =
-    "（［｛「『"
-    "([{｢";
+    // （ ［ ｛ 「 『
+    "\x81\x69\x81\x6D\x81\x6F\x81\x75\x81\x77"
+    "([{"
+    // ｢
+    "\xA2";
 // clang-format on
 
 // Compares character by character, so a code never matches half of a
