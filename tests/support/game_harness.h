@@ -1,0 +1,70 @@
+// A game run as the game loop runs it, with no display and no person: a
+// game folder the test writes (script/, system/, sound/ as folder stores),
+// a null window whose canvas the screen root draws into, the frame step on
+// the virtual clock (16 ms a frame), input replayed frame by frame and the
+// null sound device.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace vesqua::scene {
+class ScreenRoot;
+}
+
+namespace vesqua::test {
+
+// One frame's input, as the replay records hold it: game coordinates and
+// the game's input bits.
+struct HarnessInput {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t wheel = 0;
+  uint32_t held = 0;
+  uint32_t pressed = 0;
+  uint32_t repeat = 0;
+};
+
+// Every process-wide context is reset when the harness is made and when it
+// goes. One harness at a time.
+class GameHarness {
+ public:
+  explicit GameHarness(int32_t width = 640, int32_t height = 480);
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  // Writes a file of the game folder ("script/_start.txt"); its host path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  const TempDir& Folder() const;
+
+  // Record k is the input of frame k (counted from the harness's first
+  // frame); after the last one nothing is held.
+  void Replay(const std::vector<HarnessInput>& records);
+
+  // One pass of the game loop: flags cleared, cursor 0, the fiber table set
+  // up, RunMainScript(file, mode), the sound banks stopped, the symbol
+  // tables freed. Answers the run's result; what it throws passes.
+  int Run(const std::string& file = "_start.txt", int mode = 0);
+  // Passes until a result of 0 or a restart, each starting with the result
+  // of the one before, as the game loop does; every result in order.
+  std::vector<int> RunLoop(const std::string& file = "_start.txt");
+
+  // The frame the step runs next (frames begun so far).
+  uint64_t Frame() const;
+  // The virtual clock, in milliseconds.
+  uint32_t Clock() const;
+  scene::ScreenRoot* Screen() const;
+  // The global variables as the last run left them ("value.txt" form).
+  const std::string& Globals() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vesqua::test
