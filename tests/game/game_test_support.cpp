@@ -12,6 +12,17 @@
 
 namespace vesqua::game::test {
 
+std::string SortedDump(const std::string& dump) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = dump.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(dump.substr(at, end - at + 2));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line;
+  return sorted;
+}
+
 void DumpHost::BeforeGlobalsCleared() {
   // One line: the entries sorted, blank-separated.
   const std::string dump = script::FormatVariableDump(script::Context().globals);
@@ -55,11 +66,15 @@ void GameTest::WriteScript(const std::string& name, const std::string& text) con
   dir_.Write("script/" + name, text);
 }
 
-void GameTest::UseFamilies(const std::vector<CommandFamily>& extra) {
+std::unique_ptr<CommandDispatch> SpyDispatch(const std::vector<CommandFamily>& spies) {
   // The spies first: they keep their statements when a family claims them.
-  std::vector<CommandFamily> families(extra.begin(), extra.end());
+  std::vector<CommandFamily> families(spies.begin(), spies.end());
   families.insert(families.end(), GameFamilies().begin(), GameFamilies().end());
-  dispatch_ = std::make_unique<CommandDispatch>(families);
+  return std::make_unique<CommandDispatch>(families);
+}
+
+void GameTest::UseFamilies(const std::vector<CommandFamily>& extra) {
+  dispatch_ = SpyDispatch(extra);
   game::Context().dispatch = dispatch_.get();
 }
 

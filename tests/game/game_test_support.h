@@ -65,6 +65,13 @@ class DumpHost : public script::HeadlessHost {
   std::string globals;
 };
 
+// A "value.txt" dump with its lines sorted (maps keep hash order).
+std::string SortedDump(const std::string& dump);
+
+// A dispatch of `spies` and the game's families; a spy wins over a
+// family's row for the same statement.
+std::unique_ptr<CommandDispatch> SpyDispatch(const std::vector<CommandFamily>& spies);
+
 // What spy statements saw, in order.
 std::vector<std::string>& SpyLog();
 
@@ -76,8 +83,7 @@ class GameTest : public ::testing::Test {
   void TearDown() override;
 
   void WriteScript(const std::string& name, const std::string& text) const;
-  // `extra` (spies) and the game's families as the context's dispatch; a
-  // spy wins over a family's row for the same statement.
+  // SpyDispatch(extra) as the context's dispatch.
   void UseFamilies(const std::vector<CommandFamily>& extra);
 
   vesqua::test::TempDir dir_;
