@@ -36,8 +36,7 @@ struct GameCommandRow {
 };
 
 // Answers an interpreter event; 0 when not handled.
-using GameEventHandler = intptr_t (*)(GameScript& script, GameScene& scene, intptr_t a,
-                                      intptr_t b);
+using GameEventHandler = intptr_t (*)(GameScript& script, GameScene& scene, intptr_t a, intptr_t b);
 
 struct GameEventRow {
   int code;  // 0x40C9 ...

@@ -26,8 +26,7 @@ void ReleaseNode(T*& node) {
 
 }  // namespace
 
-scene::SurfacePictureNode* GameScene::MakeOverlay(int32_t width, int32_t height,
-                                                  uint32_t colour) {
+scene::SurfacePictureNode* GameScene::MakeOverlay(int32_t width, int32_t height, uint32_t colour) {
   auto* overlay = new scene::SurfacePictureNode(width, height, graphics::kBlitBlend);
   overlay_layer_->AddChild(overlay);
   if (graphics::Surface32* own = overlay->OwnSurface()) own->Fill(nullptr, colour, 255);

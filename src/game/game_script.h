@@ -34,8 +34,7 @@ class GameScript : public script::TextScript {
   // `argument`. The arguments are freed however the call ends; then a
   // reset or kill request that ended the call is thrown on as
   // ScriptException 0, a load request as ScriptException 1. Answers 0.
-  int CallWithArgs(const char* label, script::ParamEntry* arguments,
-                   script::ExprNode* argument);
+  int CallWithArgs(const char* label, script::ParamEntry* arguments, script::ExprNode* argument);
 };
 
 }  // namespace vesqua::game

@@ -51,9 +51,8 @@ int32_t DefaultOptionsHistories::OpenSoundByName(base::Archive* store, const std
   const struct {
     const char* extension;
     Opener open;
-  } kOpeners[] = {{".ogg", sound::PlayOggFile},
-                  {".mp3", sound::PlayMp3File},
-                  {".wav", sound::PlayWaveFile}};
+  } kOpeners[] = {
+      {".ogg", sound::PlayOggFile}, {".mp3", sound::PlayMp3File}, {".wav", sound::PlayWaveFile}};
   for (const auto& opener : kOpeners) {
     const std::string file = name + opener.extension;
     int result = opener.open(store, file.c_str(), channel, speed, attenuation, pan, loop ? 1 : 0);

@@ -2,6 +2,8 @@
 // handlers, every other code the language's own record; the families claim
 // only game statements, each once; an error raised by a handler names its
 // statement's line.
+#include "game/command_dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "base/exception_handle.h"
-#include "game/command_dispatch.h"
 #include "game/context.h"
 #include "game/game_command.h"
 #include "game/game_script.h"
@@ -133,8 +134,7 @@ TEST_F(DispatchTest, AHandlersErrorNamesItsStatementsLine) {
       {"after a jump", "JUMP start\n:fail\nPIC LOAD\nEXIT 0\n:start\n%A := 1\nJUMP fail\n",
        "main.txt(3)"},
       // The statement is line 2 of the included file.
-      {"in an include", "%A := 1\nINCLUDE \"inc.txt\"\n%A := 2\n%A := 3\n%A := 4\n",
-       "main.txt(2)"},
+      {"in an include", "%A := 1\nINCLUDE \"inc.txt\"\n%A := 2\n%A := 3\n%A := 4\n", "main.txt(2)"},
   };
   WriteScript("inc.txt", "%B := 1\nPIC LOAD\n%B := 2\n");
   for (const Case& c : cases) {

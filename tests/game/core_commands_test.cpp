@@ -58,10 +58,9 @@ ScriptCommand* Screen(GameCommand&, GameScene&, script::ExprNode*) {
 }
 // Notes the depth and the game root the statement sees.
 ScriptCommand* Probe(GameCommand& c, GameScene& scene, script::ExprNode*) {
-  test::SpyLog().push_back("depth " + std::to_string(c.Script()->Depth()) + " root " +
-                           (scene.GameRoot() ? std::to_string(reinterpret_cast<intptr_t>(
-                                                   scene.GameRoot()))
-                                             : "none"));
+  test::SpyLog().push_back(
+      "depth " + std::to_string(c.Script()->Depth()) + " root " +
+      (scene.GameRoot() ? std::to_string(reinterpret_cast<intptr_t>(scene.GameRoot())) : "none"));
   return c.NextCommand();
 }
 // Calls "CB" with X=5; the callback's RETURN value goes to %@CB.
@@ -124,8 +123,8 @@ TEST_F(CallSourceTest, EveryEndOfTheCalledScript) {
       {"load", "%@S := 1\nSYSTEM LOAD\n%@T := 1\n", "", 2 + 3, "%@B=1 %@S=1", "%@B=1 %@S=1"},
       // Its own point: the called script resumes there and ends.
       {"roll back to its point",
-       "%@S := 9\nSYSTEM SUBSNAP\n%@S := %SUBSNAPMODE\nSYSTEM REPORT\n%@T := %SUBSNAPMODE\n", "",
-       0, "%@A=1 %@B=1 %@S=1 %@T=1", "%@A=1 %@B=1 %@S=1 %@T=1 %@V=0"},
+       "%@S := 9\nSYSTEM SUBSNAP\n%@S := %SUBSNAPMODE\nSYSTEM REPORT\n%@T := %SUBSNAPMODE\n", "", 0,
+       "%@A=1 %@B=1 %@S=1 %@T=1", "%@A=1 %@B=1 %@S=1 %@T=1 %@V=0"},
       // No point: the called run ends, the caller goes on.
       {"roll back without a point", "%@S := 1\nSYSTEM REPORT\n%@T := 1\n", "", 0,
        "%@A=1 %@B=1 %@S=1", "%@A=1 %@B=1 %@S=1 %@V=0"},
@@ -215,7 +214,8 @@ TEST_F(CallWithArgsTest, ResetAndLoadInTheCallbackReachTheCaller) {
 
 TEST_F(CallWithArgsTest, AKillLandingInTheCallbackEndsItsThread) {
   script::FiberInit();
-  WriteScript("thread.txt", "SYSTEM RANDOMINIT\n%@AFTER := 1\nEXIT 0\n:cb\nWHILE 1 {\nREFRESH\n}\n");
+  WriteScript("thread.txt",
+              "SYSTEM RANDOMINIT\n%@AFTER := 1\nEXIT 0\n:cb\nWHILE 1 {\nREFRESH\n}\n");
   auto* thread = new GameScript;
   thread->SetDepth(1);
   thread->Compile(script::LoadScriptText("thread.txt"), "thread.txt");

@@ -100,7 +100,9 @@ TEST_F(MainRunTest, ErrorsAndTheSaveFile) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"_start.txt", "%@Z := 0\n%@A := 1 / %@Z\n", "0015: ゼロで割り算をしました",
+      {"_start.txt",
+       "%@Z := 0\n%@A := 1 / %@Z\n",
+       "0015: ゼロで割り算をしました",
        {"load", "save"}},
       {"_start.txt", ":twice\n:twice\n", "0002: ラベル (TWICE) がすでに定義されています", {"load"}},
       {"none.txt", "", "Script: file not found 'none.txt'", {"load"}},

@@ -46,8 +46,8 @@ TEST_F(TextEventTest, AVoiceByTheGateVariableAndTheVoiceSwitch) {
     intptr_t result;
     bool opens;
   };
-  const Case cases[] = {{-1, true, 1, true}, {-1, false, 1, false}, {0, true, 0, false},
-                        {0, false, 0, false}, {1, true, 1, true},   {1, false, 1, false}};
+  const Case cases[] = {{-1, true, 1, true},  {-1, false, 1, false}, {0, true, 0, false},
+                        {0, false, 0, false}, {1, true, 1, true},    {1, false, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.gate) + (c.voice_on ? " on" : " off"));
     script::Context().globals.Clear();

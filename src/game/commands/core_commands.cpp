@@ -74,8 +74,8 @@ intptr_t RollBackSound(GameScript&, GameScene& scene, intptr_t, intptr_t) {
 // INCLUDE asks for the file's text (a = its name); a missing file raises
 // the script loader's error.
 intptr_t IncludeText(GameScript&, GameScene&, intptr_t name, intptr_t) {
-  auto text = std::make_unique<std::string>(
-      script::LoadScriptText(reinterpret_cast<const char*>(name)));
+  auto text =
+      std::make_unique<std::string>(script::LoadScriptText(reinterpret_cast<const char*>(name)));
   return reinterpret_cast<intptr_t>(text.release());
 }
 
