@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,22 @@ TEST_F(PictureLoadingTest, EachFormDecodesToImageMagicksPixels) {
       {"r.tga", "r", {"-compress", "RLE"}, "", 99},
       {"f.tif", "f", {"-compress", "none"}, "", 99},
       {"z.tif", "z", {"-compress", "zip"}, "", 99},
+      // Made tiled by tiffcp below.
+      {"tiled.tif", "tiled", {"-compress", "none"}, "", 99},
       // Lossy: our decode of the file against ImageMagick's, 40 dB or more.
       {"j.jpg", "j", {"-quality", "90"}, "", 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Convert(c.file, c.options, c.format);
+    if (std::string(c.file) == "tiled.tif") {
+      if (!HaveProgram("tiffcp")) continue;
+      const std::string path = dir_.Path("pics/tiled.tif");
+      std::filesystem::rename(path, path + ".strips");
+      ASSERT_EQ(
+          RunCommand({"tiffcp", "-t", "-w", "16", "-l", "16", path + ".strips", path}).exit_code,
+          0);
+    }
     base::Ref<graphics::Surface> s = LoadImageByName(pictures_, c.base, false, false);
     ASSERT_TRUE(s);
     ASSERT_EQ(s->Bounds().right, 16);
@@ -164,15 +175,6 @@ TEST_F(PictureLoadingTest, HistoryAndMissingFiles) {
 }
 
 TEST_F(PictureLoadingTest, EntriesThatDoNotDecodeFailCleanly) {
-  // A tiled TIFF is a form the decoder refuses.
-  if (HaveProgram("tiffcp")) {
-    Convert("f.tif", {"-compress", "none"});
-    ASSERT_EQ(RunCommand({"tiffcp", "-t", "-w", "16", "-l", "16", dir_.Path("pics/f.tif"),
-                          dir_.Path("pics/t.tif")})
-                  .exit_code,
-              0);
-    EXPECT_EQ(ErrorOf("t"), "Script Error: file not found 't.tif'.");
-  }
   Convert("j.jpg");
   Convert("p.png");
   Convert("b.bmp", {}, "BMP3:");
