@@ -1,18 +1,12 @@
-// The rectangle record shared by hit tests, surfaces and the scene.
+// The rectangle record shared by hit tests, surfaces and the scene: the
+// platform's pixel rectangle (left and top inside, right and bottom
+// outside).
 #pragma once
 
-#include <cstdint>
+#include "platform/int_rect.h"
 
 namespace vesqua::base {
 
-// Left and top inside, right and bottom outside.
-struct Rect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-
-  bool operator==(const Rect&) const = default;
-};
+using Rect = platform::IntRect;
 
 }  // namespace vesqua::base
