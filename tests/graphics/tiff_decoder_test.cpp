@@ -36,6 +36,16 @@ class TiffDecoder : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return dir_.Path(name + ".tif"); }
 
+  // tiffcp with `options` from the picture `from` to `to` (names in dir_).
+  void Tiffcp(const std::vector<std::string>& options, const std::string& from,
+              const std::string& to) const {
+    std::vector<std::string> argv = {"tiffcp"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(Path(from));
+    argv.push_back(Path(to));
+    RunTool(argv);
+  }
+
   vesqua::test::TempDir dir_;
   platform::ScopedDebugCapture quiet_;
 };
@@ -91,13 +101,7 @@ TEST_F(TiffDecoder, FilesOfImageMagickAndTiffcpDecodeToImageMagicksPixels) {
       {"tiffcp-none-palette", "palette-lzw", {"-c", "none", "-r", "3"}, 8},
       {"tiffcp-lzw-grey", "grey-packbits", {"-c", "lzw:2", "-r", "2"}, 8},
   };
-  for (const Copied& c : copied) {
-    std::vector<std::string> argv = {"tiffcp"};
-    argv.insert(argv.end(), c.options.begin(), c.options.end());
-    argv.push_back(Path(c.from));
-    argv.push_back(Path(c.name));
-    RunTool(argv);
-  }
+  for (const Copied& c : copied) Tiffcp(c.options, c.from, c.name);
   std::vector<std::pair<std::string, uint16_t>> all;
   for (const Made& m : made) all.push_back({m.name, m.dib_bits});
   for (const Copied& c : copied) all.push_back({c.name, c.dib_bits});
@@ -142,13 +146,7 @@ TEST_F(TiffDecoder, YCbCrTilesAndPlanesDecodeToImageMagicksColours) {
       // libtiff scales the 16-bit colour map by a shift, ImageMagick by 255 / 65535.
       {"tiled-palette", "palette", {"-t", "-w", "16", "-l", "16"}, 1},
   };
-  for (const Copied& c : copied) {
-    std::vector<std::string> argv = {"tiffcp"};
-    argv.insert(argv.end(), c.options.begin(), c.options.end());
-    argv.push_back(Path(c.from));
-    argv.push_back(Path(c.name));
-    RunTool(argv);
-  }
+  for (const Copied& c : copied) Tiffcp(c.options, c.from, c.name);
   std::vector<std::pair<std::string, int>> all = {{"magick-ycbcr", 2}};
   for (const Copied& c : copied) all.push_back({c.name, c.tolerance});
   for (const auto& [name, tolerance] : all) {
@@ -161,7 +159,7 @@ TEST_F(TiffDecoder, YCbCrTilesAndPlanesDecodeToImageMagicksColours) {
   }
   test::Magick({src, "-depth", "8", "-alpha", "set", "-define", "tiff:alpha=unassociated",
                 "-compress", "none", Path("rgba")});
-  RunTool({"tiffcp", "-t", "-w", "16", "-l", "16", Path("rgba"), Path("tiled-rgba")});
+  Tiffcp({"-t", "-w", "16", "-l", "16"}, "rgba", "tiled-rgba");
   quiet_.Clear();
   EXPECT_FALSE(Decode(ReadHostFile(Path("tiled-rgba"))));
   EXPECT_NE(quiet_.Text().find("unassociated alpha"), std::string::npos) << quiet_.Text();
