@@ -15,6 +15,7 @@
 #include "game/context.h"
 #include "game_test_support.h"
 #include "graphics/surface.h"
+#include "surface_rgba.h"
 
 namespace vesqua::game {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 using vesqua::test::HaveProgram;
 using vesqua::test::ReadHostFile;
 using vesqua::test::RunCommand;
+using vesqua::test::SurfaceRgba;
 
 // A w x h picture whose pixels all differ, as a binary PPM.
 std::string Pattern(int w, int h) {
@@ -33,19 +35,6 @@ std::string Pattern(int w, int h) {
     }
   }
   return ppm;
-}
-
-// A surface's pixels as R, G, B, A (alpha = 255 - T), top row first.
-std::string Rgba(graphics::Surface& s) {
-  std::string out;
-  for (int32_t y = 0; y < s.Bounds().bottom; ++y) {
-    for (int32_t x = 0; x < s.Bounds().right; ++x) {
-      const uint8_t* p = s.PixelAt(x, y);
-      out += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
-              static_cast<char>(255 - p[3])};
-    }
-  }
-  return out;
 }
 
 double Psnr(const std::string& a, const std::string& b) {
@@ -135,9 +124,9 @@ TEST_F(PictureLoadingTest, EachFormDecodesToImageMagicksPixels) {
     ASSERT_EQ(s->Bounds().bottom, 12);
     const std::string expected = MagickRgba(c.file);
     if (c.min_psnr == 99) {
-      EXPECT_EQ(Rgba(*s), expected);
+      EXPECT_EQ(SurfaceRgba(*s), expected);
     } else {
-      EXPECT_GE(Psnr(Rgba(*s), expected), c.min_psnr);
+      EXPECT_GE(Psnr(SurfaceRgba(*s), expected), c.min_psnr);
     }
   }
 }
@@ -151,7 +140,7 @@ TEST_F(PictureLoadingTest, TheExtensionsInTheirOrder) {
   EXPECT_EQ(LoadImageByName(pictures_, "b", false, false)->Bounds().right, 16);
   // A BMP stored as ".png" loads by its content.
   dir_.Write("pics/c.png", ReadHostFile(dir_.Path("pics/b.bmp")));
-  EXPECT_EQ(Rgba(*LoadImageByName(pictures_, "c", false, false)), MagickRgba("b.bmp"));
+  EXPECT_EQ(SurfaceRgba(*LoadImageByName(pictures_, "c", false, false)), MagickRgba("b.bmp"));
   // Names match ignoring letter case.
   Convert("D.TGA", {"-crop", "3x3+0+0"});
   EXPECT_EQ(LoadImageByName(pictures_, "d", false, false)->Bounds().right, 3);

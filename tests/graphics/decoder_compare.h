@@ -15,6 +15,7 @@
 
 #include "graphics/decoders/dib_block.h"
 #include "graphics/surface.h"
+#include "surface_rgba.h"
 #include "test_support.h"
 
 namespace vesqua::graphics::test {
@@ -42,18 +43,7 @@ inline std::string MagickRgba(const std::string& path) {
     if (!vesqua::test::HaveProgram(name)) GTEST_SKIP() << name << " is not installed"; \
   } while (0)
 
-// A surface's pixels as R, G, B, A (alpha = 255 - T), top row first.
-inline std::string SurfaceRgba(Surface& s) {
-  std::string out;
-  for (int32_t y = 0; y < s.Bounds().bottom; ++y) {
-    for (int32_t x = 0; x < s.Bounds().right; ++x) {
-      const uint8_t* p = s.PixelAt(x, y);
-      out += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
-              static_cast<char>(255 - p[3])};
-    }
-  }
-  return out;
-}
+using vesqua::test::SurfaceRgba;
 
 // Keeps a failed comparison's pictures as <what>-actual.png and
 // <what>-expected.png in a folder that outlives the test.
