@@ -18,6 +18,7 @@ void AppContext::Reset() {
   tasks = ActTree();
   fps = FpsCounter();
   hooks = FrameHooks();
+  shell = ShellState();
   stepped_clock.Reset();
   virtual_sound_rest = 0;
 }

@@ -13,6 +13,7 @@
 #include "app/frame_settings.h"
 #include "app/input_state.h"
 #include "app/key_input.h"
+#include "app/shell_state.h"
 #include "app/stepped_clock.h"
 #include "platform/clock.h"
 
@@ -63,6 +64,7 @@ struct AppContext {
   FpsCounter fps;
 
   FrameHooks hooks;
+  ShellState shell;                 // start-up's values and the shell's own
   SteppedClock stepped_clock;       // the clock under VESQUA_CLOCK=virtual
   uint64_t virtual_sound_rest = 0;  // a frame's fraction not yet mixed, in 1/1000
 

@@ -62,6 +62,10 @@ class Window {
   virtual void ToGame(int32_t wx, int32_t wy, int32_t* gx, int32_t* gy) const = 0;
   // True while the menu bar or a dialog holds the mouse (clicks are theirs).
   virtual bool GuiWantsMouse() const = 0;
+  // Moves the system pointer to a point of the game picture (game
+  // coordinates); nothing when the window does not have the pointer's
+  // place to give (no screen).
+  virtual void MovePointer(int32_t gx, int32_t gy) = 0;
   // Shows typed text at a game rectangle: the input method places its
   // candidate window there.
   virtual void SetTextInputRect(const IntRect& game_rect) = 0;

@@ -119,7 +119,8 @@ TEST(XmlDocument, EscapedValuesReadBackUnchanged) {
   EXPECT_EQ(again.Root()->FindChild("V")->children[1]->text, "t<x&\x95\x5C");
 }
 
-// What start-up's write-back does: load the file again, set the keys, save.
+// What start-up's write-back does: load the file again, set the keys, save;
+// foreign elements, comments and processing instructions stay.
 TEST(XmlDocument, RoundTripKeepsOtherElements) {
   test::TempDir dir;
   std::string path = dir.Path("game.ini");
@@ -129,10 +130,12 @@ TEST(XmlDocument, RoundTripKeepsOtherElements) {
             "<INI lang=\"ja\">\r\n"
             "  <Vesqua>\r\n"
             "    <SkipFrame value=\"3\" note=\"mine\"/>\r\n"
+            "    <!-- -W: in a window\r\n         always -->\r\n"
             "    <Options value=\"-W\"/>\r\n"
             "  </Vesqua>\r\n"
             "  <Tools><Editor path=\"C:\\\x95\x5C\\ed.exe\">two\r\n lines</Editor></Tools>\r\n"
-            "</INI>\r\n");
+            "</INI>\r\n"
+            "<?tool keep?>\r\n");
   XmlDocument doc;
   ASSERT_TRUE(doc.Load(path.c_str()));
   EXPECT_EQ(doc.GetInt("Vesqua", "SkipFrame", 1), 3);
@@ -141,9 +144,11 @@ TEST(XmlDocument, RoundTripKeepsOtherElements) {
   ASSERT_TRUE(doc.Save(path.c_str()));
   EXPECT_EQ(test::ReadHostFile(path),
             "<?xml version=\"1.0\"?>\r\n"
+            "<!-- written by hand -->\r\n"
             "<INI lang=\"ja\">\r\n"
             "  <Vesqua>\r\n"
             "    <SkipFrame value=\"2\" note=\"mine\"/>\r\n"
+            "    <!-- -W: in a window\r\n         always -->\r\n"
             "    <Options value=\"-W\"/>\r\n"
             "    <MainVolume value=\"80\"/>\r\n"
             "  </Vesqua>\r\n"
@@ -153,7 +158,8 @@ TEST(XmlDocument, RoundTripKeepsOtherElements) {
             "lines\r\n"
             "    </Editor>\r\n"
             "  </Tools>\r\n"
-            "</INI>\r\n");
+            "</INI>\r\n"
+            "<?tool keep?>\r\n");
   XmlDocument again;
   ASSERT_TRUE(again.Load(path.c_str()));
   EXPECT_EQ(again.SaveText(), doc.SaveText());  // stable from here on

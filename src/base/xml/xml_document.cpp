@@ -44,8 +44,8 @@ std::string Escaped(const std::string& text) {
 // children), at `indent` blanks.
 void WriteOpening(std::string& out, const XmlNode& node, size_t indent) {
   out.append(indent, ' ');
-  if (node.kind == XmlNode::kText) {
-    out += Escaped(node.text);
+  if (node.kind != XmlNode::kElement) {
+    out += node.kind == XmlNode::kText ? Escaped(node.text) : node.text;
     out += '\n';
     return;
   }
@@ -97,6 +97,8 @@ bool XmlDocument::Parse(XmlCharSource& source) {
   if (XmlParse(reader, XmlTreeBuilder::Callbacks(), &builder, kXmlTrimText) != kXmlWellFormed) {
     return false;  // the partial tree goes with the builder
   }
+  prolog_ = builder.TakeProlog();
+  epilog_ = builder.TakeEpilog();
   root_ = builder.TakeRoot();
   return true;
 }
@@ -104,6 +106,7 @@ bool XmlDocument::Parse(XmlCharSource& source) {
 std::string XmlDocument::SaveText() const {
   if (!root_) return std::string();
   std::string out = "<?xml version=\"1.0\"?>\n";
+  for (const std::string& markup : prolog_) out += markup + '\n';
   WriteOpening(out, *root_, 0);
   // Open elements are kept on a list, not the call stack, with the index of
   // the next child to write.
@@ -126,6 +129,7 @@ std::string XmlDocument::SaveText() const {
     out += "</" + top.node->name + ">\n";
     open.pop_back();
   }
+  for (const std::string& markup : epilog_) out += markup + '\n';
   // Text mode: every line end becomes CR LF. Byte pairs are stepped over, as
   // the reader takes a lead byte and whatever follows as one character.
   std::string text;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/xml/xml_char_source.h"
 #include "base/xml/xml_node.h"
@@ -29,8 +30,10 @@ class XmlDocument {
   // it over the file only when every write and the close succeeded. False
   // for an empty document or any failure, which leaves the old file.
   bool Save(const char* file_name) const;
-  // The bytes Save writes: the XML declaration, then the tree with two blanks
-  // per level, every line ending in CR LF; empty for an empty document.
+  // The bytes Save writes: the XML declaration, the comments and processing
+  // instructions that stood before the root, the tree with two blanks per
+  // level (its comments as they were written), those after the root, every
+  // line ending in CR LF; empty for an empty document.
   std::string SaveText() const;
 
   // The leading decimal number of root / section / key's `value` attribute
@@ -53,6 +56,8 @@ class XmlDocument {
   const XmlAttribute* FindValue(const char* section, const char* key) const;
 
   std::unique_ptr<XmlNode> root_;
+  std::vector<std::string> prolog_;  // markup before the root
+  std::vector<std::string> epilog_;  // and after it
 };
 
 }  // namespace vesqua::base

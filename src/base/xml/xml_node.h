@@ -1,5 +1,5 @@
-// A node of the XML tree: an element with its attributes and children, or a
-// piece of text.
+// A node of the XML tree: an element with its attributes and children, a
+// piece of text, or a comment or processing instruction kept as written.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@ namespace vesqua::base {
 struct XmlNode {
   static constexpr int kElement = 0;
   static constexpr int kText = 1;
+  static constexpr int kMarkup = 2;  // `text` holds it raw, from '<' to '>'
 
   XmlNode(int node_kind, std::string node_name) : kind(node_kind), name(std::move(node_name)) {}
   // Destroys the children (iteratively, so deep trees cannot exhaust the
@@ -30,10 +31,10 @@ struct XmlNode {
   const XmlAttribute* FindAttribute(std::string_view attribute_name) const;
 
   int kind;
-  std::string name;  // empty for a text node
+  std::string name;  // empty for text and markup
   XmlAttributes attributes;
   std::vector<std::unique_ptr<XmlNode>> children;  // owned, in file order
-  std::string text;                                // a text node's content
+  std::string text;                                // a text's content, markup's raw form
 };
 
 }  // namespace vesqua::base

@@ -2,6 +2,14 @@
 #include "base/xml/xml_tree_builder.h"
 
 namespace vesqua::base {
+namespace {
+
+bool IsDeclaration(const std::string& raw) {
+  return raw.compare(0, 5, "<?xml") == 0 && raw.size() > 5 &&
+         (raw[5] == ' ' || raw[5] == '\t' || raw[5] == '\n' || raw[5] == '?');
+}
+
+}  // namespace
 
 const XmlCallbacks& XmlTreeBuilder::Callbacks() {
   static constexpr XmlCallbacks kCallbacks = {OnNothing, OnText, OnStartElement, OnEndElement,
@@ -23,6 +31,25 @@ bool XmlTreeBuilder::OnText(XmlReader&, void* user, const std::string& text) {
   return true;
 }
 
+bool XmlTreeBuilder::OnOther(XmlReader&, void* user, const std::string& raw) {
+  auto* self = static_cast<XmlTreeBuilder*>(user);
+  // Line ends as LF only: writing turns each into CR LF again.
+  std::string text;
+  for (char c : raw) {
+    if (c != '\r') text += c;
+  }
+  if (!self->open_.empty()) {
+    auto node = std::make_unique<XmlNode>(XmlNode::kMarkup, std::string());
+    node->text = std::move(text);
+    self->open_.back()->children.push_back(std::move(node));
+  } else if (self->root_) {
+    self->epilog_.push_back(std::move(text));
+  } else if (!IsDeclaration(text)) {  // the declaration is written anew
+    self->prolog_.push_back(std::move(text));
+  }
+  return true;
+}
+
 bool XmlTreeBuilder::OnStartElement(XmlReader&, void* user, const std::string& name,
                                     const XmlAttributes& attributes) {
   auto* self = static_cast<XmlTreeBuilder*>(user);
@@ -31,6 +58,9 @@ bool XmlTreeBuilder::OnStartElement(XmlReader&, void* user, const std::string& n
   XmlNode* raw = node.get();
   if (self->open_.empty()) {
     self->root_ = std::move(node);  // frees a root an earlier element made
+    // What came after that root now lies before this one.
+    self->prolog_.insert(self->prolog_.end(), self->epilog_.begin(), self->epilog_.end());
+    self->epilog_.clear();
   } else {
     self->open_.back()->children.push_back(std::move(node));
   }

@@ -90,6 +90,7 @@ class NullWindow final : public Window, public CanvasPresenter {
     *gy = wy;
   }
   bool GuiWantsMouse() const override { return false; }
+  void MovePointer(int32_t, int32_t) override {}
   void SetTextInputRect(const IntRect&) override {}
   bool Fullscreen() const override { return display_.fullscreen(); }
   IntRect OuterRect() const override { return const_cast<NullDisplay&>(display_).WindowRect(); }

@@ -199,6 +199,13 @@ bool SdlWindow::GuiWantsMouse() const {
   return gui_->HasOverlay() || (MenuBarShown() && gui_->WantsMouse());
 }
 
+void SdlWindow::MovePointer(int32_t gx, int32_t gy) {
+  const double sx = static_cast<double>(game_rect_.w) / canvas_.Width();
+  const double sy = static_cast<double>(game_rect_.h) / canvas_.Height();
+  SDL_WarpMouseInWindow(window_, game_rect_.x + static_cast<int>(std::lround(gx * sx)),
+                        game_rect_.y + static_cast<int>(std::lround(gy * sy)));
+}
+
 void SdlWindow::SetTextInputRect(const IntRect& game) {
   const double sx = static_cast<double>(game_rect_.w) / canvas_.Width();
   const double sy = static_cast<double>(game_rect_.h) / canvas_.Height();

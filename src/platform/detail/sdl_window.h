@@ -112,6 +112,7 @@ class SdlWindow final : public Window, public CanvasPresenter, public DialogHost
   void SetCursor(const Cursor* cursor) override;
   void ToGame(int32_t wx, int32_t wy, int32_t* gx, int32_t* gy) const override;
   bool GuiWantsMouse() const override;
+  void MovePointer(int32_t gx, int32_t gy) override;
   void SetTextInputRect(const IntRect& game_rect) override;
   bool Fullscreen() const override { return fullscreen_; }
   IntRect OuterRect() const override;

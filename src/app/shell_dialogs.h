@@ -1,0 +1,44 @@
+// The modal dialogs the menu commands and start-up open. They come with
+// their own code; until a dialog exists, its command shows a box saying so
+// and goes on as when the player cancelled.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/ddraw_device.h"
+
+namespace vesqua::app {
+
+// What the settings dialog shows and the player changes.
+struct SettingsDialogValues {
+  int32_t bgm_on = 1;
+  int32_t voice_on = 1;
+  int32_t se_on = 1;
+  int32_t message_wait = 2;
+  int32_t message_skip = 3;
+  int32_t skip_frame = 1;
+  int32_t master_volume = 100;  // percent
+  int32_t sound_volume = 50;
+  int32_t voice_volume = 50;
+  int32_t bgm_volume = 50;
+};
+
+class ShellDialogs {
+ public:
+  virtual ~ShellDialogs() = default;
+  // The save and load dialogs: the slot chosen, or -1.
+  virtual int32_t ChooseSaveSlot();
+  virtual int32_t ChooseLoadSlot();
+  // The settings dialog over the game window: 1 OK, -1 Cancel. The volumes
+  // may be applied live while it is open.
+  virtual int SettingsDialog(SettingsDialogValues* values);
+  virtual void VersionDialog();
+  virtual void DebugDialog();
+  // The display chooser of --SELDRIVER: an index below `count`, or -1.
+  virtual int ChooseDriver(int count, const graphics::DisplayDriverRecord* drivers);
+};
+
+// The dialogs the shell state names, else the missing ones.
+ShellDialogs& CurrentDialogs();
+
+}  // namespace vesqua::app
