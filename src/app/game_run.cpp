@@ -99,8 +99,10 @@ bool GameWindow::BringUp(RunBackend& backend, RunParts& parts) {
         "エラー");
     return false;
   }
-  bool fullscreen = !shell.windowed && !shell.screen.launcher;
-  if (!fullscreen && backend.WindowTooTall() &&
+  // Launcher mode is always in a window: it asks nothing.
+  const bool launcher = shell.screen.launcher;
+  bool fullscreen = !shell.windowed && !launcher;
+  if (!fullscreen && !launcher && backend.WindowTooTall() &&
       platform::MessageBox("ウィンドウのサイズが、デスクトップ画面をはみ出してしまいます。\n\r"
                            "フルスクリーンモードを使用しますか？",
                            "警告", MessageBoxButtons::kYesNo,

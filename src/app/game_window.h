@@ -60,6 +60,7 @@ class GameWindow {
   // The run's display device and screen root (null: none).
   void SetDisplay(graphics::DDrawDevice* device, scene::ScreenRoot* screen);
   graphics::DDrawDevice* Device() const { return device_; }
+  scene::ScreenRoot* Screen() const { return screen_; }
   // The save, load and roll-back commands grayed (the game loop's start).
   void GrayGameItems();
   // The roll-back command: Ctrl+Z does something only while it is enabled.

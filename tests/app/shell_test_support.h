@@ -1,0 +1,70 @@
+// Fakes of the shell's services: a game that logs what the shell asks and
+// answers scripted run results, dialogs that answer as told, and a fixture
+// with a game window on the null window.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/game_services.h"
+#include "app/game_window.h"
+#include "app/shell_dialogs.h"
+#include "app_test_support.h"
+#include "platform/message_box.h"
+
+namespace vesqua::app::test {
+
+class RecordingGame : public GameServices {
+ public:
+  // Answers the listed results in order (0 when used up); `on_run` runs
+  // inside each run (it may throw).
+  int RunMainScript(const char* file, int mode) override;
+  base::Ref<graphics::Surface> LoadSkin(base::Archive*) override;
+  void SetOptions(const GameOptionValues& values) override;
+  GameOptionValues Options() override { return options; }
+  void StopAllSoundBanks() override { Note("stop banks"); }
+  void EndMousePath() override { Note("end mouse path"); }
+  void AddScriptHistory(const std::string& name) override { Note("history " + name); }
+  bool SaveSlot(int slot) override;
+  void SetLoadRequestSlot(int slot) override { Note("load slot " + std::to_string(slot)); }
+
+  void Note(const std::string& line) {
+    if (log) log->push_back(line);
+  }
+
+  std::deque<int> results;
+  std::function<void()> on_run;
+  GameOptionValues options;
+  bool can_save = true;
+  Log* log = nullptr;
+};
+
+class FakeDialogs : public ShellDialogs {
+ public:
+  int32_t ChooseSaveSlot() override { return slot; }
+  int32_t ChooseLoadSlot() override { return slot; }
+  int SettingsDialog(SettingsDialogValues* values) override;
+
+  int32_t slot = -1;
+  // The settings dialog: changes the values and answers 1 or -1.
+  std::function<int(SettingsDialogValues*)> settings;
+};
+
+// A game window on the null window, the recording game and scripted boxes.
+class ShellTest : public AppTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Pushes an event to the window's queue.
+  void Push(const platform::WindowEvent& event);
+  // The texts of the boxes shown so far, "caption: text".
+  std::vector<std::string> Boxes() const;
+
+  std::unique_ptr<GameWindow> window_;
+  RecordingGame game_;
+  std::unique_ptr<platform::ScopedMessageBoxScript> boxes_;
+};
+
+}  // namespace vesqua::app::test
