@@ -5,8 +5,8 @@
 
 #include "app/context.h"
 #include "app/fps_task.h"
+#include "app/game_link.h"
 #include "app/game_window.h"
-#include "app/language_only_game.h"
 #include "base/archive/store.h"
 #include "base/utility.h"
 #include "platform/debug_out.h"
@@ -86,7 +86,7 @@ void LoadSystemSounds() {
 void GameLoop() {
   AppContext& app = Context();
   ShellState& shell = app.shell;
-  LanguageOnlyGame fallback;
+  GameLink fallback;
   GameServices& game = shell.game ? *shell.game : fallback;
   LoadSystemSounds();
   if (app.settings.debug) StartFpsTask();

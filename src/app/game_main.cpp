@@ -9,6 +9,7 @@
 #include "app/game_run.h"
 #include "app/game_window.h"
 #include "base/xml/xml_document.h"
+#include "game/context.h"
 #include "platform/debug_out.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -58,7 +59,7 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   AppContext& app = Context();
   ShellState& shell = app.shell;
   shell.window = this;
-  if (!shell.game) shell.game = &language_only_;
+  if (!shell.game) shell.game = &game_;
   script::Context().host = &host_;
   ApplyFrameHooks(ReadFrameHooks(&ProcessEnvironment));
   if (const char* dump = ProcessEnvironment("VESQUA_DUMP"); dump && *dump) shell.dump = dump;
@@ -90,6 +91,8 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
 
   shell.stores = OpenDataStores(ChooseDataRoot(shell.options), shell.options.archives);
   script::Context().script_store = shell.stores.script.get();
+  game::Context().system_store = shell.stores.system.get();
+  game::Context().sound_store = shell.stores.sound.get();
   shell.screen = ChooseScreen(shell.options.screen_mode, shell.stores.script.get());
   app.screen_width = shell.screen.width;
   app.screen_height = shell.screen.height;

@@ -14,6 +14,7 @@
 #include "app/waits.h"
 #include "base/exception_handle.h"
 #include "base/utility.h"
+#include "game/context.h"
 #include "graphics/raster/cpu_flags.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -155,6 +156,7 @@ void GameWindow::Play(RunBackend& backend, RunParts& parts) {
   parts.screen->SetSkipReload(skip);
   parts.root->AddChild(parts.screen);
   SetDisplay(parts.device.get(), parts.screen);
+  game::Context().screen_root = parts.screen;
   // The timer resolution needs no raising here: the clock is exact.
   backend.RunGameLoop();
 }
@@ -164,6 +166,10 @@ void GameWindow::Teardown(RunBackend& backend, RunParts& parts) {
   AppContext& app = Context();
   app.scene = nullptr;
   screen_ = nullptr;
+  // What a run an error ended left of the game's scene goes with the tree.
+  game::GameContext& game = game::Context();
+  game.scene.Teardown();
+  game.screen_root = nullptr;
   if (parts.screen) parts.screen->Release();  // leaves the root group
   parts.screen = nullptr;
   if (parts.root) parts.root->Release();

@@ -1,8 +1,8 @@
 // What the shell needs of the game's command set: the main-script run, the
 // skin picture, the option values the settings feed, the sound banks, the
-// end of mouse-path recording and the script history. The game's own
-// implementation plugs in here; until the game's commands exist the shell
-// runs scripts on the language alone (language_only_game.h).
+// end of mouse-path recording, the script history and the save slots. The
+// program uses the game's command set (game_link.h); tests record the
+// calls.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "app/game_menu.h"
 #include "app/input.h"
 #include "base/rect.h"
+#include "game/context.h"
 #include "platform/host_file.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
@@ -43,9 +44,12 @@ void GameWindow::ReleaseAll() {
   window_.reset();
   script::ScriptContext& script = script::Context();
   if (script.script_store == shell.stores.script.get()) script.script_store = nullptr;
+  game::GameContext& game = game::Context();
+  if (game.system_store == shell.stores.system.get()) game.system_store = nullptr;
+  if (game.sound_store == shell.stores.sound.get()) game.sound_store = nullptr;
   shell.stores = DataStores();
   if (script.host == &host_) script.host = nullptr;
-  if (shell.game == &language_only_) shell.game = nullptr;
+  if (shell.game == &game_) shell.game = nullptr;
   if (shell.window == this) shell.window = nullptr;
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/cursor_set.h"
+#include "app/game_link.h"
 #include "app/game_script_host.h"
-#include "app/language_only_game.h"
 #include "app/window_frame.h"
 #include "app/window_messages.h"
 #include "graphics/ddraw_device.h"
@@ -96,7 +96,7 @@ class GameWindow {
   bool active_ = true;
   bool roll_back_enabled_ = false;
   GameScriptHost host_;
-  LanguageOnlyGame language_only_;
+  GameLink game_;
 };
 
 // SelectCursor: for 0 <= n < 32 and an existing window, cursor n is shown

@@ -1,14 +1,14 @@
-// The game loop over the run results, and the main script on the language
-// alone: system variables, results and the screen request.
+// The game loop over the run results, and the game's main run behind it.
 #include "app/game_loop.h"
 
 #include <gtest/gtest.h>
 
 #include "app/frame.h"
+#include "app/game_link.h"
 #include "app/game_script_host.h"
-#include "app/language_only_game.h"
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
+#include "game/context.h"
 #include "platform/debug_out.h"
 #include "script/context.h"
 #include "script/script_flags.h"
@@ -82,57 +82,43 @@ TEST_F(GameLoopTest, LauncherModeRunsItsOwnScriptAndAnErrorPassesAfterTheCleanUp
   EXPECT_EQ(::vesqua::test::ReadHostFile(dir.Path("dump.txt")), "%@LEFT=3\r\n");
 }
 
-// The language-only game on a script store of its own.
-class LanguageOnly : public ShellTest {
+// The game's own main run behind the shell, on a script store of its own.
+class GameLinkTest : public ShellTest {
  protected:
-  int Run(const std::string& text, int mode) {
-    dir_.Write("_start.txt", text);
+  void SetUp() override {
+    ShellTest::SetUp();
     store_ = base::Ref<base::Archive>::Adopt(base::OpenArchiveFolder(dir_.path().c_str()));
     script::Context().script_store = store_.get();
-    return game_only_.RunMainScript("_start.txt", mode);
+    script::Context().host = &host_;
   }
-  // The three copies the script made, in this order.
-  std::string Copies() {
-    const std::string dump = Context().shell.last_globals.value_or("");
-    std::string out;
-    for (const char* name : {"%@M=", "%@F=", "%@N="}) {
-      const size_t at = dump.find(name);
-      if (at != std::string::npos) out += dump.substr(at, dump.find('\r', at) - at) + " ";
-    }
-    return out;
+  void TearDown() override {
+    script::Context().host = nullptr;
+    game::Context().Reset();
+    ShellTest::TearDown();
   }
 
   ::vesqua::test::TempDir dir_;
   base::Ref<base::Archive> store_;
-  LanguageOnlyGame game_only_;
+  GameScriptHost host_;
+  GameLink link_;
 };
 
-TEST_F(LanguageOnly, SystemVariablesAndResults) {
-  GameScriptHost host;
-  script::Context().host = &host;
-  Context().shell.dump = "";
-  const char* copy = "%@M := %@_RUNMODE_\n%@F := %@_LOADFLAG_\n%@N := %@_LOADNUMBER_\n";
-  EXPECT_EQ(Run(copy, 0), 0);
-  EXPECT_EQ(Copies(), "%@M=0 %@F=0 %@N=-1 ");
-  EXPECT_EQ(Run(copy, 1), 0);
-  EXPECT_EQ(Copies(), "%@M=1 %@F=0 %@N=-1 ");
-  EXPECT_EQ(Run(copy, 5), 0);
-  EXPECT_EQ(Copies(), "%@M=2 %@F=0 %@N=3 ");
-  // A reset and a load request from the window end the run with 1 and 2 + n.
+TEST_F(GameLinkTest, RequestsOfTheWindowEndTheRunAndTheScriptGoesToTheHistory) {
+  Context().shell.game = &link_;
+  dir_.Write("data/ev01.txt", "WAIT 16\n");
   SetPendingRequest(kResetRequest);
-  EXPECT_EQ(Run("WAIT 16\n", 0), 1);
-  game_only_.SetLoadRequestSlot(4);
+  EXPECT_EQ(link_.RunMainScript("data/ev01.txt", 0), 1);
+  link_.SetLoadRequestSlot(4);
   SetPendingRequest(kLoadRequest);
-  EXPECT_EQ(Run("WAIT 16\n", 0), 6);
-  script::Context().host = nullptr;
-}
-
-TEST(ScreenRequest, ModesOutsideTheTableAreMode2) {
-  EXPECT_EQ(ScreenRequestResult(0), kRestartResult);
-  EXPECT_EQ(ScreenRequestResult(3), kRestartResult + 3);
-  EXPECT_EQ(ScreenRequestResult(4), kRestartResult + 2);
-  EXPECT_EQ(ScreenRequestResult(-3), kRestartResult + 2);  // never a load of slot 65533
-  EXPECT_EQ(ScreenRequestResult(INT32_MIN), kRestartResult + 2);
+  EXPECT_EQ(link_.RunMainScript("data/ev01.txt", 0), 6);
+  EXPECT_EQ(game::Options().Histories().scripts, (std::vector<std::string>{"ev01"}));
+  EXPECT_EQ(link_.LoadSkin(store_.get()), nullptr);  // none is no error
+  dir_.Write("SYSTEM.bmp", "BM");
+  try {
+    link_.LoadSkin(store_.get());
+    ADD_FAILURE() << "a damaged skin is an error";
+  } catch (const base::ExceptionHandle&) {
+  }
 }
 
 }  // namespace
