@@ -1,6 +1,7 @@
 // The processor probe and the plain / two-pixel switch.
 #include <gtest/gtest.h>
 
+#include "graphics/context.h"
 #include "graphics/raster/cpu_flags.h"
 
 namespace vesqua::graphics {
@@ -38,6 +39,14 @@ TEST_F(RasterCpuFlags, PlainSwitchAndBack) {
   EnableFastBlit(false);
   InitCpuFlags();  // the next run probes again
   EXPECT_TRUE(GetCpuFlags().use_mmx);
+}
+
+TEST_F(RasterCpuFlags, TheContextsResetProbesAgain) {
+  EXPECT_EQ(&GetCpuFlags(), &Context().cpu);
+  GetCpuFlags().mmx_supported = false;
+  GetCpuFlags().use_mmx = false;
+  Context().Reset();
+  EXPECT_EQ(GetCpuFlags().use_mmx, IsMmxSupported() == 1);
 }
 
 TEST_F(RasterCpuFlags, NoSwitchingOnWithoutMmx) {

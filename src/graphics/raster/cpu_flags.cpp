@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "graphics/context.h"
 #include "graphics/raster/blit_table.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -77,13 +78,7 @@ void CpuFlags::Reset() {
 }
 
 CpuFlags& GetCpuFlags() {
-  // Never destroyed, so late users at exit still find it.
-  static CpuFlags* flags = [] {
-    auto* f = new CpuFlags;
-    f->Reset();
-    return f;
-  }();
-  return *flags;
+  return Context().cpu;
 }
 
 void InitCpuFlags() {

@@ -13,8 +13,9 @@ struct CpuFlags {
   void Reset();
 };
 
-// The process-wide switches (main thread only). They start in the probed
-// state, so the two-pixel forms are the default where the processor has them.
+// The process-wide switches (main thread only), kept in the graphics
+// context (graphics/context.h). They start in the probed state, so the
+// two-pixel forms are the default where the processor has them.
 CpuFlags& GetCpuFlags();
 
 // Asks the processor through CPUID: 1 when it reports MMX (and the two-pixel
