@@ -25,14 +25,16 @@ void CommandDispatch::AddRow(const GameCommandRow& row) {
   }
   const int first = any ? 0 : row.sub_command;
   const int last = any ? kSubCommandSlots - 1 : row.sub_command;
+  const char* taken = nullptr;
   for (int sub = first; sub <= last; ++sub) {
     if (const char* owner = owners_[row.code][sub]) {
-      conflicts_.push_back(std::string(row.statement) + ": " + owner);
+      taken = owner;
       continue;
     }
     owners_[row.code][sub] = row.statement;
     handlers_[row.code][sub] = row.handler;
   }
+  if (taken) conflicts_.push_back(std::string(row.statement) + ": " + taken);
 }
 
 std::vector<const GameEventRow*> CommandDispatch::Events(int code) const {

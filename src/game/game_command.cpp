@@ -3,6 +3,7 @@
 
 #include "game/command_dispatch.h"
 #include "game/context.h"
+#include "game/game_script.h"
 #include "game/menu_data.h"
 #include "script/script_error.h"
 
@@ -19,6 +20,12 @@ void* GameCommand::operator new(size_t size) {
 
 void GameCommand::operator delete(void* block, size_t size) {
   GameCommandPool().Free(block, size);
+}
+
+GameCommand::GameCommand(GameScript* script, int line) : ScriptCommand(script, line) {}
+
+GameScript& GameCommand::Game() const {
+  return *static_cast<GameScript*>(Script());
 }
 
 GameCommand::~GameCommand() {

@@ -10,12 +10,13 @@
 
 namespace vesqua::game {
 
+class GameScript;
 struct MenuData;
 
 class GameCommand : public script::ScriptCommand {
  public:
   // Made by GameScript::CreateCommand.
-  GameCommand(script::TextScript* script, int line) : ScriptCommand(script, line) {}
+  GameCommand(GameScript* script, int line);
   // Frees the menu data, then the record.
   ~GameCommand() override;
   // Records come from the command pool (4096 blocks a chunk).
@@ -26,6 +27,9 @@ class GameCommand : public script::ScriptCommand {
   // dispatch, else the language's record. A script error leaving it names
   // this record's line, wherever it was raised.
   script::ScriptCommand* Execute(script::ExprNode* argument) override;
+
+  // The game's interpreter that compiled the record.
+  GameScript& Game() const;
 
   // Set by MAKEMENU on its own record from the statement to its MENUEND;
   // null on every other record. Owned by the record.

@@ -67,8 +67,7 @@ ScriptCommand* Probe(GameCommand& c, GameScene& scene, script::ExprNode*) {
 ScriptCommand* Callback(GameCommand& c, GameScene&, script::ExprNode*) {
   script::ExprNode result;
   result.SetInt(-1);
-  static_cast<GameScript*>(c.Script())
-      ->CallWithArgs("CB", new script::ParamEntry("X", script::MakeIntNode(5)), &result);
+  c.Game().CallWithArgs("CB", new script::ParamEntry("X", script::MakeIntNode(5)), &result);
   script::Context().globals.SetInt("@CB", result.value.integer);
   return c.NextCommand();
 }
