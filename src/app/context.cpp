@@ -21,6 +21,7 @@ void AppContext::Reset() {
   shell = ShellState();
   stepped_clock.Reset();
   virtual_sound_rest = 0;
+  recorder.reset();
 }
 
 AppContext& Context() {

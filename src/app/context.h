@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "app/frame_hooks.h"
 #include "app/frame_services.h"
 #include "app/frame_settings.h"
+#include "app/guri_recorder.h"
 #include "app/input_state.h"
 #include "app/key_input.h"
 #include "app/shell_state.h"
@@ -67,6 +69,8 @@ struct AppContext {
   ShellState shell;                 // start-up's values and the shell's own
   SteppedClock stepped_clock;       // the clock under VESQUA_CLOCK=virtual
   uint64_t virtual_sound_rest = 0;  // a frame's fraction not yet mixed, in 1/1000
+
+  std::unique_ptr<GuriRecorder> recorder;  // the mouse-path recorder, when one runs
 
   // Back to the start state; the input device is closed.
   void Reset();

@@ -1,6 +1,8 @@
 // Reading and writing mouse-path record files, field by field.
 #include "app/mouse_path.h"
 
+#include <algorithm>
+
 namespace vesqua::app {
 namespace {
 
@@ -26,8 +28,20 @@ bool ParseMousePathFile(const uint8_t* data, size_t size, std::vector<MousePathR
   if ((size - 4) % kMousePathRecordSize != 0 || (size - 4) / kMousePathRecordSize != count) {
     return false;
   }
-  out->reserve(count);
-  for (const uint8_t* p = data + 4; p < data + size; p += kMousePathRecordSize) {
+  ReadMousePathRecords(data + 4, size - 4, count, out);
+  return true;
+}
+
+uint32_t MousePathCount(const uint8_t* data, size_t size) {
+  return size < 4 ? 0 : ReadU32(data);
+}
+
+void ReadMousePathRecords(const uint8_t* data, size_t size, size_t limit,
+                          std::vector<MousePathRecord>* out) {
+  const size_t n = std::min(limit, size / kMousePathRecordSize);
+  out->clear();
+  out->reserve(n);
+  for (const uint8_t* p = data; p < data + n * kMousePathRecordSize; p += kMousePathRecordSize) {
     MousePathRecord r;
     r.x = static_cast<int32_t>(ReadU32(p));
     r.y = static_cast<int32_t>(ReadU32(p + 4));
@@ -37,7 +51,6 @@ bool ParseMousePathFile(const uint8_t* data, size_t size, std::vector<MousePathR
     r.repeat = ReadU32(p + 20);
     out->push_back(r);
   }
-  return true;
 }
 
 std::string EncodeMousePathFile(const std::vector<MousePathRecord>& records) {

@@ -28,6 +28,12 @@ MousePathRecord RecordOf(const InputState& state);
 // Reads the records of a whole file; false (and `out` empty) unless the
 // file is exactly 4 + 24 n bytes with n its count.
 bool ParseMousePathFile(const uint8_t* data, size_t size, std::vector<MousePathRecord>* out);
+// The count a file's first four bytes give (0 for fewer than four).
+uint32_t MousePathCount(const uint8_t* data, size_t size);
+// Reads the records `size` bytes of record data hold (whole records only),
+// at most `limit`, into `out` (replacing what it held).
+void ReadMousePathRecords(const uint8_t* data, size_t size, size_t limit,
+                          std::vector<MousePathRecord>* out);
 // The bytes of a file holding these records.
 std::string EncodeMousePathFile(const std::vector<MousePathRecord>& records);
 
