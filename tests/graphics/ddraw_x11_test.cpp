@@ -36,8 +36,9 @@ std::vector<int> Geometry(const std::string& id) {
   return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
 }
 
-// Pumps the window's events for a while; Alt+Enter switches the device.
-void Pump(platform::Window& window, DDrawDevice& device, int ms) {
+// Pumps the window's events for a while; Alt+Enter switches the device,
+// typed text is collected.
+void Pump(platform::Window& window, DDrawDevice& device, int ms, std::string* typed = nullptr) {
   const uint32_t start = platform::HostClock().Milliseconds();
   while (platform::HostClock().Milliseconds() - start < static_cast<uint32_t>(ms)) {
     platform::WindowEvent e;
@@ -47,6 +48,7 @@ void Pump(platform::Window& window, DDrawDevice& device, int ms) {
         device.ToggleFullscreen(device.Windowed());
       }
       if (e.kind == platform::WindowEventKind::kExpose) window.Canvas().Present();
+      if (e.kind == platform::WindowEventKind::kText && typed) *typed += e.text;
     }
     window.Canvas().Present();
     platform::HostClock().Sleep(10);
@@ -71,8 +73,8 @@ TEST(DDrawX11, TheWindowShowsTheFrameAndAltEnterSwitchesFullScreen) {
     const test::CommandResult r =
         test::RunCommand({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
                           "evilwm -fn cursor >/dev/null 2>&1 & sleep 0.3; exec \"$@\"", "sh", "env",
-                          std::string(kInside) + "=1", "SDL_VIDEODRIVER=x11", asan_options, self,
-                          "--gtest_filter=DDrawX11.*"});
+                          std::string(kInside) + "=1", "SDL_VIDEODRIVER=x11", "LC_ALL=C.UTF-8",
+                          asan_options, self, "--gtest_filter=DDrawX11.*"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     return;
   }
@@ -110,6 +112,16 @@ TEST(DDrawX11, TheWindowShowsTheFrameAndAltEnterSwitchesFullScreen) {
   EXPECT_EQ(windowed[2], kWidth);
   EXPECT_EQ(windowed[3], kHeight);
   Tool({"xdotool", "windowfocus", "--sync", window_id});
+
+  // Typed text arrives as CP932, also characters no key of the layout has
+  // (xdotool maps each to a spare key for a moment, so it types in the
+  // background while the window reads its events, as text from an input
+  // method would come).
+  std::string typed;
+  Tool({"sh", "-c", "xdotool type --delay 200 \"$0\" >/dev/null 2>&1 &", test::U8(u8"aあ表")});
+  Pump(*window, device, 2000, &typed);
+  EXPECT_EQ(typed, "aあ表");
+
   Tool({"xdotool", "key", "--clearmodifiers", "alt+Return"});
   Pump(*window, device, 500);
   EXPECT_FALSE(device.Windowed());
