@@ -22,6 +22,7 @@ void AppContext::Reset() {
   stepped_clock.Reset();
   virtual_sound_rest = 0;
   recorder.reset();
+  dialogs = DialogState();
 }
 
 AppContext& Context() {

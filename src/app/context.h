@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/act.h"
+#include "app/dialogs/dialog_state.h"
 #include "app/frame_hooks.h"
 #include "app/frame_services.h"
 #include "app/frame_settings.h"
@@ -71,6 +72,7 @@ struct AppContext {
   uint64_t virtual_sound_rest = 0;  // a frame's fraction not yet mixed, in 1/1000
 
   std::unique_ptr<GuriRecorder> recorder;  // the mouse-path recorder, when one runs
+  DialogState dialogs;
 
   // Back to the start state; the input device is closed.
   void Reset();

@@ -9,11 +9,14 @@
 namespace vesqua::platform {
 namespace {
 
-// The first `max_chars` characters of a CP932 text (0: all).
-std::string CutChars(const std::string& text, size_t max_chars) {
-  if (max_chars == 0) return text;
-  size_t i = 0;
-  for (size_t n = 0; i < text.size() && n < max_chars; ++n) i += Cp932CharLength(text, i);
+// What an edit field holds of a CP932 text: its character and byte limits.
+std::string CutToField(const std::string& text, const DialogControl& edit) {
+  size_t i = text.size();
+  if (edit.max_chars != 0) {
+    i = 0;
+    for (size_t n = 0; i < text.size() && n < edit.max_chars; ++n) i += Cp932CharLength(text, i);
+  }
+  if (edit.max_bytes != 0) i = Cp932CutLength(text.substr(0, i), edit.max_bytes);
   return text.substr(0, i);
 }
 
@@ -81,7 +84,7 @@ void DialogModel::Answer(const ScriptedAnswer& answer) {
     case AnswerKind::kNo: Press(kDialogCancel); break;
     case AnswerKind::kText:
       if (DialogControl* edit = first(DialogControlKind::kEdit)) {
-        edit->text = CutChars(answer.text, edit->max_chars);
+        edit->text = CutToField(answer.text, *edit);
         OnNotice(*edit, DialogNotice::kChanged);
       }
       Press(kDialogOk);

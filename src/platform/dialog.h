@@ -45,8 +45,9 @@ struct DialogControl {
   int32_t value = 0;
   int32_t min = 0;
   int32_t max = 100;
-  size_t max_chars = 0;  // edit: characters (0 = no limit)
-  bool digits_only = false;
+  size_t max_chars = 0;            // edit: characters (0 = no limit)
+  size_t max_bytes = 0;            // edit: CP932 bytes (0 = no limit); cut on a character boundary
+  bool digits_only = false;        // edit: typing takes 0..9 only
   std::vector<std::string> items;  // CP932 rows
   int32_t selected = -1;
   bool monospace = false;  // list rows in the fixed-pitch font
@@ -127,5 +128,12 @@ class DialogHost {
   // frame and answered. Main thread only; any fiber may call it.
   virtual int RunModal(DialogModel& model) = 0;
 };
+
+// Runs a dialog model modally in a small window of its own, centred on the
+// first display, for a dialog that has no parent window; answers its
+// result. Closing the window presses Cancel. With scripted answers it is
+// shown for one frame and answered; without a display it is answered as
+// the null window answers (from the hooks, else OK). Main thread only.
+int RunDialogInOwnWindow(DialogModel& model);
 
 }  // namespace vesqua::platform

@@ -12,27 +12,68 @@
 namespace vesqua::platform::detail {
 namespace {
 
-size_t CodePoints(const char* s, size_t n) {
-  size_t count = 0;
-  for (size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-  return count;
+// Length of the UTF-8 sequence that begins with byte `c`.
+int Utf8Length(unsigned char c) {
+  return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
 }
 
-// Cuts the buffer to the field's character limit as the player types.
-int LimitChars(ImGuiInputTextCallbackData* data) {
-  const size_t limit = *static_cast<size_t*>(data->UserData);
-  if (limit == 0 || CodePoints(data->Buf, data->BufTextLen) <= limit) return 0;
-  int end = 0;
-  for (size_t n = 0; end < data->BufTextLen; ++end) {
-    if ((static_cast<unsigned char>(data->Buf[end]) & 0xC0) != 0x80 && n++ == limit) break;
+// CP932 bytes of one UTF-8 character (1 for one CP932 cannot hold: "?").
+size_t Cp932Bytes(std::string_view utf8_char) {
+  return Utf8ToCp932(utf8_char).size();
+}
+
+// What an edit field's callback works with: the field and the CP932 bytes
+// its text holds before this frame's typing.
+struct EditLimits {
+  const DialogControl* control;
+  size_t bytes;
+};
+
+// Where the buffer passes the field's character and byte limits (its
+// length when it does not).
+int LimitEnd(const ImGuiInputTextCallbackData* data, const DialogControl& c, size_t* bytes) {
+  size_t chars = 0;
+  *bytes = 0;
+  int i = 0;
+  while (i < data->BufTextLen) {
+    const int n =
+        std::min(Utf8Length(static_cast<unsigned char>(data->Buf[i])), data->BufTextLen - i);
+    const size_t b = c.max_bytes ? Cp932Bytes(std::string_view(data->Buf + i, n)) : 0;
+    if ((c.max_chars && chars + 1 > c.max_chars) || (c.max_bytes && *bytes + b > c.max_bytes)) {
+      break;
+    }
+    ++chars;
+    *bytes += b;
+    i += n;
   }
-  data->DeleteChars(end, data->BufTextLen - end);
+  return i;
+}
+
+// Typing refuses a character the field does not take (a digits-only
+// field takes 0..9, a byte limit no character past it); an edit that
+// still passes a limit (a paste over a selection) is cut there.
+int FilterEdit(ImGuiInputTextCallbackData* data) {
+  auto* limits = static_cast<EditLimits*>(data->UserData);
+  const DialogControl& c = *limits->control;
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+    if (c.digits_only && (data->EventChar < '0' || data->EventChar > '9')) return 1;
+    if (c.max_bytes) {
+      char utf8[5];
+      const size_t n = Cp932Bytes(ImTextCharToUtf8(utf8, data->EventChar));
+      if (limits->bytes + n > c.max_bytes) return 1;
+      limits->bytes += n;
+    }
+    return 0;
+  }
+  const int end = LimitEnd(data, c, &limits->bytes);
+  if (end < data->BufTextLen) data->DeleteChars(end, data->BufTextLen - end);
   return 0;
 }
 
 // ImGui edits a fixed buffer: room for the limit (or a long line).
 size_t BufferSize(const DialogControl& c) {
-  return (c.max_chars ? c.max_chars : 1024) * 4 + 1;
+  const size_t limit = c.max_chars ? c.max_chars : c.max_bytes ? c.max_bytes : 1024;
+  return limit * 4 + 1;
 }
 
 bool KeyPressed(ImGuiKey key) {
@@ -41,26 +82,43 @@ bool KeyPressed(ImGuiKey key) {
 
 }  // namespace
 
-DialogOverlay::DialogOverlay(GuiHost* gui, DialogModel* model) : gui_(gui), model_(model) {
+DialogOverlay::DialogOverlay(GuiHost* gui, DialogModel* model, bool own_window)
+    : gui_(gui), model_(model), own_window_(own_window) {
   title_ = Cp932ToUtf8(model->caption) + "###vesqua-dialog-" +
            std::to_string(reinterpret_cast<uintptr_t>(this));
 }
 
-bool DialogOverlay::Begin() {
+float DialogOverlay::OuterWidth() const {
+  return model_->width + 2 * ImGui::GetStyle().WindowPadding.x;
+}
+
+float DialogOverlay::OuterHeight() const {
   const ImGuiStyle& style = ImGui::GetStyle();
+  const float title_height = own_window_ ? 0 : ImGui::GetFontSize() + 2 * style.FramePadding.y;
+  return model_->height + title_height + 2 * style.WindowPadding.y;
+}
+
+bool DialogOverlay::Begin() {
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar;
+  ImGui::SetNextWindowSize(ImVec2(OuterWidth(), OuterHeight()));
+  if (own_window_) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    return ImGui::Begin(title_.c_str(), nullptr,
+                        flags | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+  }
   const ImGuiIO& io = ImGui::GetIO();
-  const float title_height = ImGui::GetFontSize() + 2 * style.FramePadding.y;
-  ImGui::SetNextWindowSize(ImVec2(model_->width + 2 * style.WindowPadding.x,
-                                  model_->height + title_height + 2 * style.WindowPadding.y));
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
                           ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  return BeginOverlayPopup(*this, title_.c_str(), &opened_,
-                           ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
-                               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar);
+  return BeginOverlayPopup(*this, title_.c_str(), &opened_, flags);
 }
 
 void DialogOverlay::End() {
-  ImGui::EndPopup();
+  if (own_window_) {
+    ImGui::End();
+  } else {
+    ImGui::EndPopup();
+  }
 }
 
 void DialogOverlay::Body() {
@@ -170,11 +228,12 @@ void DialogOverlay::DrawEdit(DialogControl& c) {
   }
   std::string buffer = state.utf8;
   buffer.resize(std::max(BufferSize(c), buffer.size() + 1), '\0');
-  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
-  if (c.digits_only) flags |= ImGuiInputTextFlags_CharsDecimal;
+  const ImGuiInputTextFlags flags =
+      ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackCharFilter;
+  EditLimits limits{&c, Utf8ToCp932(state.utf8).size()};
   ImGui::SetNextItemWidth(static_cast<float>(c.rect.Width()));
   const bool changed =
-      ImGui::InputText("##edit", buffer.data(), buffer.size(), flags, LimitChars, &c.max_chars);
+      ImGui::InputText("##edit", buffer.data(), buffer.size(), flags, FilterEdit, &limits);
   if (ImGui::IsItemActivated()) {
     model_->NoteFocus(c.id);
     Queue(c.id, DialogNotice::kFocusGained);

@@ -1,6 +1,6 @@
 // A dialog model drawn with the GUI as a modal popup of the model's client
-// size, its controls at their places; what the player does is queued and
-// handed to the model after the frame.
+// size (or filling a window of its own), its controls at their places;
+// what the player does is queued and handed to the model after the frame.
 #pragma once
 
 #include <string>
@@ -14,13 +14,20 @@ namespace vesqua::platform::detail {
 
 class DialogOverlay final : public GuiOverlay {
  public:
-  DialogOverlay(GuiHost* gui, DialogModel* model);
+  // `own_window`: the dialog fills a window of its own, which shows the
+  // caption, instead of a popup over the game.
+  DialogOverlay(GuiHost* gui, DialogModel* model, bool own_window = false);
 
   bool Begin() override;
   void Body() override;
   void End() override;
   void AfterFrame() override;
   bool Done() const override { return model_->Ended(); }
+  void CloseRequested() override { model_->Press(kDialogCancel); }
+
+  // The size of the drawn window, padding (and title bar) included.
+  float OuterWidth() const;
+  float OuterHeight() const;
 
  private:
   struct EditState {
@@ -44,6 +51,7 @@ class DialogOverlay final : public GuiOverlay {
   GuiHost* gui_;
   DialogModel* model_;
   std::string title_;
+  bool own_window_;
   bool opened_ = false;
   std::vector<Event> events_;
   std::unordered_map<int32_t, EditState> edits_;
