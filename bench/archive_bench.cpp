@@ -1,48 +1,38 @@
-// Reading every entry of an archive of a few hundred MB (stored and zlib
-// entries mixed) through the store, against reading the same bytes with
-// plain positional reads and inflating them with zlib directly. The archive
-// is written to a temporary folder at start and removed at the end.
+// Store lookups and reads of small entries in one folder of 100, 2,000 and
+// 20,000 entries: ".saf" archives with stored and with zlib entries, and
+// folder stores, each paired round by round against plain reads of the same
+// bytes (pread, and zlib's uncompress for compressed entries; open, fstat,
+// pread and close for the files of a folder). Large entries (256 KiB to
+// 1 MiB) are paired the same way. The stores are written to a temporary
+// folder at start and removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "base/archive/file_reader.h"
 #include "base/archive/store.h"
+#include "bench_start.h"
 #include "saf_writer.h"
 
 namespace {
 
 using namespace vesqua;
 
-constexpr int kEntries = 800;  // half stored, half compressed
-
-struct Entry {
-  std::string name;
-  uint64_t start = 0;
-  uint32_t stored = 0;
-  uint32_t unpacked = 0;
-};
-
-// The archive on disk and where each entry lies in it.
-struct Corpus {
-  std::string folder;
-  std::string path;
-  std::vector<Entry> entries;
-  base::Archive* store = nullptr;
-  uint64_t bytes = 0;  // what reading every entry delivers
-  uint32_t largest_stored = 0;
-  uint32_t largest = 0;
-
-  Corpus();
-  ~Corpus();
-};
+constexpr double kGoal = 1.1;  // at most this many times the plain reads
+constexpr int kRounds = 15;
+constexpr int kLookupsPerRound = 4000;
+constexpr uint32_t kSmall = 4096;
 
 // Stored entries are noise; compressed ones runs of noise (about 3:1).
 std::string EntryBytes(size_t size, uint32_t seed, bool compressible) {
@@ -61,119 +51,178 @@ std::string EntryBytes(size_t size, uint32_t seed, bool compressible) {
   return out;
 }
 
-Corpus::Corpus() {
+std::string TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vesqua-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
-  folder = pattern;
-  path = folder + "/bench.saf";
-  {
+  return pattern;
+}
+
+enum class Kind { kStored, kCompressed, kFolder };
+
+// One store of `count` entries, where each entry lies, and the order the
+// rounds look them up in.
+struct Corpus {
+  Kind kind;
+  std::string path;  // the archive file, or the folder
+  base::Archive* store = nullptr;
+  std::vector<std::string> names;  // as the store is asked for them
+  std::vector<std::string> hosts;  // folder: the host file of each entry
+  std::vector<uint64_t> start;
+  std::vector<uint32_t> stored, unpacked;
+  std::vector<int> order;
+  uint32_t largest = 0;
+
+  Corpus(const std::string& root, Kind k, int count, bool large);
+  ~Corpus() { base::ArchiveRelease(store); }
+  uint32_t Size(int i) const { return unpacked[i] ? unpacked[i] : stored[i]; }
+};
+
+uint32_t EntrySize(int i, bool large) {
+  return large ? 256 * 1024 + (i * 7919u % 768) * 1024 : kSmall;
+}
+
+Corpus::Corpus(const std::string& root, Kind k, int count, bool large) : kind(k) {
+  const std::string tag = (large ? "large" : "small") + std::to_string(count);
+  if (kind == Kind::kFolder) {
+    path = root + "/folder_" + tag;
+    std::filesystem::create_directory(path);
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "e%05d.bin", i);
+      names.push_back(name);
+      hosts.push_back(path + "/" + name);
+      std::ofstream(hosts.back(), std::ios::binary) << EntryBytes(EntrySize(i, large), i, false);
+    }
+    store = base::OpenArchiveFolder(path.c_str());
+  } else {
+    const bool packed = kind == Kind::kCompressed;
+    path = root + "/" + (packed ? "zlib_" : "stored_") + tag + ".saf";
     test::SafWriter w(6, true);
-    for (int i = 0; i < kEntries; ++i) {
-      bool packed = i % 2 == 1;
-      size_t size = 256 * 1024 + (i * 7919u % 768) * 1024;  // 256 KiB to 1 MiB
-      std::string name = "dir" + std::to_string(i % 8) + "/entry" + std::to_string(i) + ".bin";
-      w.AddFile(name, EntryBytes(size, i, packed), packed);
-      entries.push_back(Entry{name});
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "data/e%05d.bin", i);
+      names.push_back(name);
+      w.AddFile(name, EntryBytes(EntrySize(i, large), i, packed), packed);
     }
     if (!w.WriteTo(path)) std::abort();
+    store = base::OpenArchive(path.c_str());
   }
-  store = base::OpenArchive(path.c_str());
   if (!store) std::abort();
-  for (Entry& e : entries) {
-    store->SelectEntry(e.name.c_str());
-    e.start = store->Tell();
-    e.stored = store->GetPackedSize();
-    e.unpacked = store->GetUnpackedSize();
-    bytes += e.unpacked ? e.unpacked : e.stored;
-    largest_stored = std::max(largest_stored, e.stored);
-    largest = std::max({largest, e.stored, e.unpacked});
+  for (const std::string& name : names) {
+    if (!store->SelectEntry(name.c_str())) std::abort();
+    start.push_back(store->Tell());
+    stored.push_back(store->GetPackedSize());
+    unpacked.push_back(store->GetUnpackedSize());
+    store->EndEntry();
+    largest = std::max({largest, stored.back(), unpacked.back()});
   }
-  std::fprintf(stderr, "archive: %d entries, %.0f MB on disk, %.0f MB unpacked\n", kEntries,
-               std::filesystem::file_size(path) / 1e6, bytes / 1e6);
+  std::mt19937 random(count);
+  const int lookups = large ? count : kLookupsPerRound;
+  for (int i = 0; i < lookups; ++i) order.push_back(static_cast<int>(random() % count));
 }
 
-Corpus::~Corpus() {
-  base::ArchiveRelease(store);
-  std::filesystem::remove_all(folder);
-}
+// What one round of the plain reads does, entry by entry.
+class PlainReads {
+ public:
+  explicit PlainReads(const Corpus& c) : c_(c), in_(c.largest), out_(c.largest) {
+    if (c.kind != Kind::kFolder) fd_ = open(c.path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  ~PlainReads() {
+    if (fd_ >= 0) close(fd_);
+  }
+  void Round() {
+    for (int i : c_.order) (c_.kind == Kind::kFolder ? ReadFile(i) : ReadArchived(i));
+  }
 
-Corpus* g_corpus = nullptr;
-
-// The baseline: one pread per entry into a reused buffer, and zlib's own
-// inflate for compressed entries.
-void BM_PlainReadAndInflate(benchmark::State& state) {
-  Corpus& c = *g_corpus;
-  int fd = open(c.path.c_str(), O_RDONLY);
-  std::vector<uint8_t> in(c.largest_stored), out(c.largest);
-  for (auto _ : state) {
-    for (const Entry& e : c.entries) {
-      if (pread(fd, in.data(), e.stored, static_cast<off_t>(e.start)) != e.stored) std::abort();
-      if (e.unpacked) {
-        uLongf size = e.unpacked;
-        if (uncompress(out.data(), &size, in.data(), e.stored) != Z_OK) std::abort();
-      }
-      benchmark::DoNotOptimize(out.data());
+ private:
+  void ReadArchived(int i) {
+    if (pread(fd_, in_.data(), c_.stored[i], static_cast<off_t>(c_.start[i])) != c_.stored[i]) {
+      std::abort();
     }
+    if (c_.unpacked[i]) {
+      uLongf size = c_.unpacked[i];
+      if (uncompress(out_.data(), &size, in_.data(), c_.stored[i]) != Z_OK) std::abort();
+    }
+    benchmark::DoNotOptimize(out_.data());
   }
-  close(fd);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
-}
+  void ReadFile(int i) {
+    const int fd = open(c_.hosts[i].c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) std::abort();
+    const auto size = static_cast<size_t>(st.st_size);
+    if (pread(fd, in_.data(), size, 0) != static_cast<ssize_t>(size)) std::abort();
+    close(fd);
+    benchmark::DoNotOptimize(in_.data());
+  }
 
-// LoadArchiveEntry into a reused buffer: the store's lookup, its reads and
-// its inflate straight from the mapped archive.
-void BM_LoadArchiveEntry(benchmark::State& state) {
-  Corpus& c = *g_corpus;
+  const Corpus& c_;
+  int fd_ = -1;
+  std::vector<uint8_t> in_, out_;
+};
+
+// The figures by case name, printed in the order the cases were made.
+std::map<std::string, bench::Paired>* g_figures = nullptr;
+
+// Paired rounds of LoadArchiveEntry into a reused buffer against the plain
+// reads of the same entries in the same order.
+void RunCorpus(benchmark::State& state, const std::string& name, const std::string& root, Kind kind,
+               int count, bool large) {
+  Corpus c(root, kind, count, large);
+  PlainReads plain(c);
   std::vector<uint8_t> buffer(c.largest);
+  bench::Paired p;
   for (auto _ : state) {
-    for (const Entry& e : c.entries) {
-      base::LoadArchiveEntry(c.store, e.name.c_str(), buffer.data(), buffer.size());
-      benchmark::DoNotOptimize(buffer.data());
-    }
+    p = bench::TimePaired(
+        kRounds, [] {},
+        [&] {
+          for (int i : c.order) {
+            if (base::LoadArchiveEntry(c.store, c.names[i].c_str(), buffer.data(), buffer.size()) !=
+                c.Size(i)) {
+              std::abort();
+            }
+            benchmark::DoNotOptimize(buffer.data());
+          }
+        },
+        [&] { plain.Round(); });
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+  state.counters["ratio"] = p.ratio;
+  state.counters["goal"] = kGoal;
+  state.counters["us_per_entry"] = p.ours * 1e6 / c.order.size();
+  (*g_figures)[name] = p;
 }
 
-// LoadArchiveEntry allocating each entry, as most loaders use it.
-void BM_LoadArchiveEntryAllocating(benchmark::State& state) {
-  Corpus& c = *g_corpus;
-  for (auto _ : state) {
-    for (const Entry& e : c.entries) {
-      base::Block data = base::LoadArchiveEntry(c.store, e.name.c_str());
-      benchmark::DoNotOptimize(data.data());
-    }
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+const char* KindName(Kind k) {
+  return k == Kind::kStored ? "stored" : k == Kind::kCompressed ? "zlib" : "folder";
 }
-
-// Entry readers (as the sound streams use them) in 64 KiB pieces.
-void BM_EntryReaders(benchmark::State& state) {
-  Corpus& c = *g_corpus;
-  std::vector<uint8_t> buffer(65536);
-  for (auto _ : state) {
-    for (const Entry& e : c.entries) {
-      base::FileReader* reader = base::ArchiveEntryReader::Create(c.store);
-      reader->Open(e.name.c_str());
-      while (reader->Read(buffer.data(), static_cast<uint32_t>(buffer.size())) > 0) {
-      }
-      reader->Release();
-    }
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
-}
-
-BENCHMARK(BM_PlainReadAndInflate)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_LoadArchiveEntry)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_LoadArchiveEntryAllocating)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_EntryReaders)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Corpus corpus;
-  g_corpus = &corpus;
+  if (!bench::StartInterleaved(argc, argv)) return 1;
+  const std::string root = TempFolder();
+  std::map<std::string, bench::Paired> figures;
+  g_figures = &figures;
+  std::vector<std::string> names;
+  auto add = [&](Kind kind, int count, bool large) {
+    names.push_back(std::string(KindName(kind)) + (large ? "/256KiB_to_1MiB_in_" : "/4KiB_in_") +
+                    std::to_string(count));
+    benchmark::RegisterBenchmark(names.back().c_str(), RunCorpus, names.back(), root, kind, count,
+                                 large)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  };
+  for (Kind kind : {Kind::kStored, Kind::kCompressed, Kind::kFolder}) {
+    for (int count : {100, 2000, 20000}) add(kind, count, false);
+    add(kind, 64, true);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(root);
+
+  std::printf("\nMedians of %d paired rounds; time = LoadArchiveEntry / plain reads:\n", kRounds);
+  for (const std::string& name : names) {
+    auto it = figures.find(name);
+    if (it != figures.end()) bench::PrintGoal(name, it->second, bench::Goal::kTimeAtMost, kGoal);
+  }
   return 0;
 }

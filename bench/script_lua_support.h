@@ -13,27 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace vesqua::bench {
+#include "bench_start.h"
 
-inline double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+namespace vesqua::bench {
 
 // Bytes of the heap in use (small blocks and mapped ones).
 inline size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
-}
-
-// A monotonic clock in seconds (<chrono> does not build with the engine's
-// narrow character set).
-inline double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The medians of paired rounds as counters: ours_ms, <name>_ms, their

@@ -194,7 +194,7 @@ File File::Open(std::string_view engine_path, FileMode mode) {
   return OpenHost(*host, mode);
 }
 
-File File::OpenHost(const std::string& host_path, FileMode mode) {
+File File::OpenHost(const std::string& host_path, FileMode mode, uint64_t* size) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case FileMode::kRead: flags |= O_RDONLY; break;
@@ -211,6 +211,7 @@ File File::OpenHost(const std::string& host_path, FileMode mode) {
     ::close(fd);
     return File();
   }
+  if (size) *size = static_cast<uint64_t>(st.st_size);
   return File(fd);
 }
 

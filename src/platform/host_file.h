@@ -72,8 +72,9 @@ class File {
 
   // Opens by engine path; a closed File on failure. kRead never opens a folder.
   static File Open(std::string_view engine_path, FileMode mode);
-  // Opens by host path (UTF-8), without case matching.
-  static File OpenHost(const std::string& host_path, FileMode mode);
+  // Opens by host path (UTF-8), without case matching; `size`, when given,
+  // receives the size the file had when it opened.
+  static File OpenHost(const std::string& host_path, FileMode mode, uint64_t* size = nullptr);
 
   bool IsOpen() const { return fd_ >= 0; }
 

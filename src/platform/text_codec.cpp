@@ -18,6 +18,13 @@ size_t Utf8SequenceLength(unsigned char c) {
   return 1;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // `skip` tells how many input bytes an unconvertible character occupies;
 // `replaced` (when given) is set when one was.
 template <typename Skip>
@@ -25,6 +32,9 @@ std::string Convert(const char* to, const char* from, std::string_view in, Skip 
                     bool* replaced = nullptr) {
   std::string out;
   if (in.empty()) return out;
+  // ASCII is the same bytes in both encodings (0x5C and 0x7E included), and
+  // most names are ASCII: no converter needs opening for them.
+  if (IsAscii(in)) return std::string(in);
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   out.resize(in.size() * 3 + 16);

@@ -273,6 +273,60 @@ TEST(SafLookup, DoubleByteNames) {
   }
 }
 
+// The index built at open answers every lookup as a scan of the records
+// does (a copy of the table is never indexed, so FindEntry scans it): the
+// first of equal names, case variants, trail bytes that look like letters,
+// names past the field width, directories against files, and a file record
+// walked into as a folder.
+TEST(SafLookup, IndexAnswersAsTheScanDoes) {
+  for (int version : {3, 4, 5, 6}) {
+    SCOPED_TRACE(version);
+    const std::string folder = version == 3 ? "" : "Dir/";
+    SafWriter w(version);
+    for (int i = 0; i < 300; ++i) w.AddFile(folder + "e" + std::to_string(i) + ".bin", "x");
+    for (const char* name :
+         {"Pic.png", "PIC.PNG", "pic.png", "k\x83\x61.txt", "k\x83\x41.txt", "\x89\x5A",
+          "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXY"}) {
+      w.AddFile(folder + name, name);
+    }
+    if (version != 3) {
+      w.AddFile("Dir/Sub/in.txt", "in");
+      w.AddFile("dir", "a file named like the folder");
+      w.AddFile("tiny", std::string(40, 'z'), true);  // a file with a few "children"
+    }
+    test::TempDir dir;
+    StorePtr store = OpenBytes(dir, w.Build());
+    ASSERT_TRUE(store);
+    int count = 0;
+    const auto* table = static_cast<const uint8_t*>(store->GetTable(&count));
+    const std::vector<uint8_t> copy(table, table + count * (version == 5   ? 32
+                                                            : version == 6 ? 16
+                                                                           : 24));
+    std::vector<std::string> asked = {"pic.PNG",
+                                      "PIC.png",
+                                      "K\x83\x61.TXT",
+                                      "k\x83\x41.TXT",
+                                      "\x89\x7A",
+                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                      "abcdefghijklmnopqrstuvwxy",
+                                      "abcdefghijkl",
+                                      "missing",
+                                      "Sub/IN.TXT",
+                                      "sub",
+                                      "",
+                                      "e1.bi"};
+    for (int i = 0; i < 300; i += 7) asked.push_back("E" + std::to_string(i) + ".BIN");
+    for (std::string name : asked) {
+      for (const std::string& path : {folder + name, "dir/" + name, "tiny/" + name, name}) {
+        EXPECT_EQ(store->FindEntry(table, count, path.c_str()),
+                  store->FindEntry(copy.data(), count, path.c_str()))
+            << path;
+      }
+    }
+    EXPECT_GE(store->FindEntry(table, count, (folder + "pIc.Png").c_str()), 0);
+  }
+}
+
 TEST(SafOperations, FilePointerRecordsAndRawReads) {
   test::TempDir dir;
   SafWriter w(5, true);

@@ -28,6 +28,12 @@ TEST(TextCodec, RoundTripKeepsBackslashTildeAndExtensions) {
   const std::string cp932("\\~\x87\x40\xFA\x40\x95\x5C");
   EXPECT_EQ(Cp932ToUtf8(cp932), U8(u8"\\~①ⅰ表"));
   EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(cp932)), cp932);
+  // Pure ASCII skips the converter; beside a double-byte character every
+  // ASCII byte goes through it, and both must agree.
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  EXPECT_EQ(Cp932ToUtf8(ascii + "表"), Cp932ToUtf8(ascii) + U8(u8"表"));
+  EXPECT_EQ(Utf8ToCp932(ascii + U8(u8"表")), Utf8ToCp932(ascii) + "表");
 }
 
 TEST(TextCodec, UnconvertibleBecomesOneQuestionMark) {

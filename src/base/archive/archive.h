@@ -10,10 +10,12 @@
 // an entry (OpenEntryData) never sees a later selection.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/block.h"
@@ -30,6 +32,35 @@ struct EntryData {
   uint64_t size = 0;                     // bytes the entry delivers
   bool decoded = false;                  // a compressed entry, inflated into `bytes`
   std::vector<uint8_t> bytes;
+};
+
+// A recursive lock whose re-entry by the thread holding it takes no atomic
+// read-modify-write: the free functions hold a store's lock around
+// operations that each take it again.
+class StoreMutex {
+ public:
+  void lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    // Only this thread ever stores its own id here, so a relaxed read that
+    // sees it is certain.
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void unlock() {
+    if (--depth_ > 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    mutex_.unlock();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int depth_ = 0;
 };
 
 // ExtractToFile codes.
@@ -101,10 +132,10 @@ class Archive : public RefObject {
   virtual const char* FolderPath() const { return nullptr; }
 
   // The store's lock, for sequences of operations.
-  std::recursive_mutex& Mutex() { return mutex_; }
+  StoreMutex& Mutex() { return mutex_; }
 
  private:
-  std::recursive_mutex mutex_;
+  StoreMutex mutex_;
 };
 
 }  // namespace vesqua::base

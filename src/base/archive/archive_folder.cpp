@@ -6,10 +6,14 @@
 
 namespace vesqua::base {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<StoreMutex>;
 
 std::string ArchiveFolder::Join(const char* name) const {
   return path_ + "/" + (name ? name : "");
+}
+
+platform::File ArchiveFolder::OpenFile(const char* name, uint64_t* size) {
+  return tree_->OpenFile(name ? name : "", size);
 }
 
 int ArchiveFolder::ArchiveOpen(const char* name) {
@@ -17,6 +21,7 @@ int ArchiveFolder::ArchiveOpen(const char* name) {
   Close();
   path_ = name ? name : "";
   has_path_ = true;
+  tree_ = std::make_unique<platform::FolderTree>(path_);
   return 1;
 }
 
@@ -25,6 +30,7 @@ void ArchiveFolder::Close() {
   entry_.Close();
   path_.clear();
   has_path_ = false;
+  tree_.reset();
 }
 
 uint32_t ArchiveFolder::Tell() {
@@ -56,7 +62,7 @@ int ArchiveFolder::SelectEntry(const char* name) {
   Lock lock(Mutex());
   entry_.Close();
   if (!has_path_) return 0;
-  entry_ = platform::File::Open(Join(name), platform::FileMode::kRead);
+  entry_ = OpenFile(name, &entry_size_);
   return entry_.IsOpen() ? 1 : 0;
 }
 
@@ -67,7 +73,7 @@ void ArchiveFolder::EndEntry() {
 
 uint32_t ArchiveFolder::GetPackedSize() {
   Lock lock(Mutex());
-  uint64_t size = entry_.Size();
+  uint64_t size = entry_.IsOpen() ? entry_size_ : 0;
   // Entries are at most 4 GiB - 1 bytes, as in an archive's directory.
   return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
 }
@@ -111,7 +117,7 @@ int ArchiveFolder::ExtractToFile(const char* name, const char* destination) {
   platform::File source;
   {
     Lock lock(Mutex());
-    source = platform::File::Open(Join(name), platform::FileMode::kRead);
+    if (has_path_) source = OpenFile(name, nullptr);
   }
   if (!source.IsOpen()) return kExtractNotFound;
   platform::AtomicFileWriter out;
@@ -131,11 +137,11 @@ int ArchiveFolder::ExtractToFile(const char* name, const char* destination) {
 bool ArchiveFolder::OpenEntryData(const char* name, EntryData* out) {
   Lock lock(Mutex());
   if (!has_path_) return false;
-  auto file =
-      std::make_shared<platform::File>(platform::File::Open(Join(name), platform::FileMode::kRead));
+  uint64_t size = 0;
+  auto file = std::make_shared<platform::File>(OpenFile(name, &size));
   if (!file->IsOpen()) return false;
   *out = EntryData();
-  out->size = file->Size();
+  out->size = size;
   out->file = std::move(file);
   return true;
 }

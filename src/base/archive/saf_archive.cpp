@@ -9,13 +9,16 @@
 
 #include "base/byte_order.h"
 #include "base/detail/archive_versions.h"
+#include "base/detail/inflater.h"
+#include "base/detail/name_memo.h"
+#include "base/detail/saf_index.h"
 #include "base/detail/saf_names.h"
 #include "base/exception_handle.h"
 #include "base/utility.h"
 
 namespace vesqua::base {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<StoreMutex>;
 
 namespace {
 
@@ -23,6 +26,22 @@ namespace {
 constexpr uint64_t kMaxInflateRatio = 1032;
 
 }  // namespace
+
+struct SafArchive::Lookup {
+  SafIndex index;
+  NameMemo memo;  // FindEntry's answers on the own table
+  // Compressed entries: their stored bytes (a buffer of up to kKeptInput
+  // bytes is kept for the next one) and the stream that inflates them.
+  static constexpr uint32_t kKeptInput = 1 << 20;
+  std::unique_ptr<uint8_t[]> input;
+  uint32_t input_size = 0;
+  Inflater inflater;
+};
+
+SafArchive::SafArchive(const SafFormat& format)
+    : format_(format), lookup_(std::make_unique<Lookup>()) {}
+
+SafArchive::~SafArchive() = default;
 
 Archive* CreateSafArchive(int version) {
   switch (version) {
@@ -48,6 +67,9 @@ int SafArchive::ArchiveOpen(const char* name) {
   }
   file_size_ = file.Size();
   file_ = std::make_shared<platform::File>(std::move(file));
+  lookup_->index.Build(
+      format_, table_.data(), static_cast<uint32_t>(count_),
+      std::string_view(reinterpret_cast<const char*>(names_.data()), names_.size()));
   return 1;
 }
 
@@ -107,6 +129,8 @@ bool SafArchive::DirectoryIsSound(const char** problem) const {
 
 void SafArchive::Close() {
   Lock lock(Mutex());
+  lookup_->index.Clear();
+  lookup_->memo.Clear();
   file_.reset();
   file_size_ = 0;
   table_.clear();
@@ -131,10 +155,21 @@ int SafArchive::FindEntry(const void* table, int count, const char* name) {
   if (!table || count <= 0) return -1;
   std::string_view n = name ? name : "";
   const auto* t = static_cast<const uint8_t*>(table);
-  return format_.has_directories ? FindInTree(t, count, n) : FindFlat(t, count, n);
+  // The own directory never changes while open: a name asked again keeps
+  // its answer.
+  const bool own = OwnTable(t, count);
+  int found = -1;
+  if (own && lookup_->memo.Find(n, &found)) return found;
+  found = format_.has_directories ? FindInTree(t, count, n) : FindFlat(t, count, n);
+  if (own) lookup_->memo.Remember(n, found);
+  return found;
 }
 
 int SafArchive::FindFlat(const uint8_t* table, int count, std::string_view name) const {
+  if (OwnTable(table, count)) {
+    const int found = lookup_->index.Find(-1, name, false);
+    if (found != SafIndex::kNotIndexed) return found;
+  }
   for (int i = 0; i < count; ++i) {
     if (SafFixedNameEquals(name, table + i * format_.record_size, format_.name_width, false)) {
       return i;
@@ -144,6 +179,9 @@ int SafArchive::FindFlat(const uint8_t* table, int count, std::string_view name)
 }
 
 int SafArchive::FindInTree(const uint8_t* table, int count, std::string_view name) const {
+  // The index serves this store's own table; `directory` is the record
+  // whose children are searched (-1 once outside the index's reach).
+  int directory = OwnTable(table, count) ? 0 : -1;
   SafRecord root = DecodeSafRecord(format_, table);
   uint32_t first = root.sector;
   uint32_t children = root.unpacked;
@@ -156,20 +194,27 @@ int SafArchive::FindInTree(const uint8_t* table, int count, std::string_view nam
   };
   if (!enter(first, children)) return -1;
   auto folder = [&](std::string_view component) {
-    int k = FindChild(table, first, children, component, true);
+    int k = FindChild(table, directory, first, children, component, true);
     if (k < 0) return false;
     SafRecord r = DecodeSafRecord(format_, table + k * format_.record_size);
+    if (directory >= 0) directory = k;
     return enter(r.sector, r.unpacked);
   };
   std::string_view file_name;
   if (!WalkSafPath(name, folder, &file_name) || file_name.empty()) return -1;
-  return FindChild(table, first, children, file_name, false);
+  return FindChild(table, directory, first, children, file_name, false);
 }
 
 // A folder component matches directory and file records alike; a file name
 // in versions 4 and 5 never matches a directory (its bit 7 stays).
-int SafArchive::FindChild(const uint8_t* table, uint32_t first, uint32_t count,
+int SafArchive::FindChild(const uint8_t* table, int directory, uint32_t first, uint32_t count,
                           std::string_view name, bool as_folder) const {
+  if (directory >= 0) {
+    const int found = lookup_->index.Find(directory, name, as_folder);
+    if (found != SafIndex::kNotIndexed) return found;
+  }
+  // Children of a record that is no directory (a file walked into as a
+  // folder), or of another table.
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* record = table + (first + i) * format_.record_size;
     bool equal = format_.name_width
@@ -181,9 +226,8 @@ int SafArchive::FindChild(const uint8_t* table, uint32_t first, uint32_t count,
 }
 
 std::string_view SafArchive::TableName(uint32_t offset) const {
-  if (offset >= names_.size()) return {};
-  const char* p = reinterpret_cast<const char*>(names_.data()) + offset;
-  return std::string_view(p, strnlen(p, names_.size() - offset));
+  return SafTableName(std::string_view(reinterpret_cast<const char*>(names_.data()), names_.size()),
+                      offset);
 }
 
 bool SafArchive::SpanOf(int index, Span* span) const {
@@ -198,10 +242,11 @@ bool SafArchive::SpanOf(int index, Span* span) const {
   return r.directory || uint64_t{r.unpacked} <= uint64_t{r.stored} * kMaxInflateRatio;
 }
 
-int SafArchive::Locate(const char* name) {
+int SafArchive::Locate(const char* name, Span* span) {
   int index = FindEntry(table_.data(), count_, name);
-  Span span;
-  if (index >= 0 && !SpanOf(index, &span)) {
+  Span own;
+  if (!span) span = &own;
+  if (index >= 0 && !SpanOf(index, span)) {
     DebugPrintf("%s: damaged entry '%s' ignored.\n", format_.class_name, name);
     return -1;
   }
@@ -222,64 +267,66 @@ std::unique_ptr<MappedFile> SafArchive::OpenEntryStream(const char* name) {
 
 int SafArchive::SelectEntry(const char* name) {
   Lock lock(Mutex());
-  current_ = Locate(name);
+  current_ = Locate(name, &span_);
   if (current_ < 0) return 0;
-  position_ =
-      static_cast<int64_t>(DecodeSafRecord(format_, Record(current_)).sector * kSafSectorSize);
+  position_ = static_cast<int64_t>(span_.start);
   return 1;
 }
 
 uint32_t SafArchive::GetPackedSize() {
   Lock lock(Mutex());
-  return current_ < 0 ? 0 : DecodeSafRecord(format_, Record(current_)).stored;
+  return current_ < 0 ? 0 : span_.stored;
 }
 
 uint32_t SafArchive::GetUnpackedSize() {
   Lock lock(Mutex());
-  return current_ < 0 ? 0 : DecodeSafRecord(format_, Record(current_)).unpacked;
+  return current_ < 0 ? 0 : span_.unpacked;
 }
 
 const char* SafArchive::Inflate(const uint8_t* in, uint32_t in_size, uint8_t* out,
                                 uint32_t out_size) {
-  z_stream z{};
-  if (inflateInit_(&z, ZLIB_VERSION, static_cast<int>(sizeof z)) != Z_OK) return "???";
-  z.next_in = const_cast<Bytef*>(in);
-  z.avail_in = in_size;
-  z.next_out = out;
-  z.avail_out = out_size;
-  int result = inflate(&z, Z_NO_FLUSH);
-  // A stream that ends early, or stops for want of input, leaves part of
-  // the output unwritten: both are damaged entries.
-  bool ok = (result == Z_OK || result == Z_STREAM_END) && z.avail_out == 0;
-  const char* message = z.msg ? z.msg : "???";  // zlib's messages are static texts
-  inflateEnd(&z);
-  return ok ? nullptr : message;
+  Inflater inflater;
+  return inflater.Inflate(in, in_size, out, out_size);
 }
 
+// The stored bytes are read into a buffer kept for the next entry (a large
+// one only for this call) and inflated from there.
 void SafArchive::ReadDecode(void* buffer, size_t capacity) {
   Lock lock(Mutex());
-  Span span;
-  if (!SpanOf(current_, &span) || span.unpacked == 0) return;
+  if (current_ < 0 || span_.unpacked == 0) return;
   const char* error = "output buffer too small";
-  if (capacity >= span.unpacked) {
-    MappedFile source;
-    source.Attach(file_.get(), MappedFile::kReadOnly);
-    const auto* in =
-        span.stored ? static_cast<const uint8_t*>(source.Map(span.start, span.stored)) : nullptr;
-    error = span.stored && !in
-                ? "???"
-                : Inflate(in, span.stored, static_cast<uint8_t*>(buffer), span.unpacked);
+  if (capacity >= span_.unpacked) {
+    error = "???";
+    std::unique_ptr<uint8_t[]> large;
+    Lookup& l = *lookup_;
+    uint8_t* in = l.input.get();
+    if (span_.stored > l.input_size) {
+      try {
+        if (span_.stored <= Lookup::kKeptInput) {
+          l.input = std::make_unique_for_overwrite<uint8_t[]>(span_.stored);
+          l.input_size = span_.stored;
+          in = l.input.get();
+        } else {
+          large = std::make_unique_for_overwrite<uint8_t[]>(span_.stored);
+          in = large.get();
+        }
+      } catch (const std::bad_alloc&) {
+        in = nullptr;
+      }
+    }
+    if (in && file_->ReadAt(in, span_.stored, span_.start) == span_.stored) {
+      error = l.inflater.Inflate(in, span_.stored, static_cast<uint8_t*>(buffer), span_.unpacked);
+    }
   }
   if (error) VESQUA_THROW(format_.inflate_error, error);
 }
 
 int SafArchive::Read(void* buffer, uint32_t count) {
   Lock lock(Mutex());
-  Span span;
-  if (!SpanOf(current_, &span)) return 0;
+  if (current_ < 0) return 0;
   // Reads stay inside the current entry.
-  int64_t start = static_cast<int64_t>(span.start);
-  if (position_ < start || position_ + count > start + span.stored) return 0;
+  int64_t start = static_cast<int64_t>(span_.start);
+  if (position_ < start || position_ + count > start + span_.stored) return 0;
   size_t got = file_->ReadAt(buffer, count, static_cast<uint64_t>(position_));
   position_ += static_cast<int64_t>(got);
   return got == count ? 1 : 0;
@@ -316,9 +363,8 @@ bool SafArchive::ReadEntryRaw(const void* record, uint32_t size, ReadTarget& int
 
 uint32_t SafArchive::SeekInEntry(int32_t units, int origin) {
   Lock lock(Mutex());
-  Span span;
-  if (!SpanOf(current_, &span) || (origin != 0 && origin != 1)) return 0;
-  int64_t start = static_cast<int64_t>(span.start);
+  if (current_ < 0 || (origin != 0 && origin != 1)) return 0;
+  int64_t start = static_cast<int64_t>(span_.start);
   int64_t move = int64_t{units} * static_cast<int64_t>(kSafSectorSize);
   position_ = (origin == 0 ? start : position_) + move;
   return static_cast<uint32_t>((position_ - start) / static_cast<int64_t>(kSafSectorSize));

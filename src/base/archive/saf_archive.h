@@ -47,8 +47,8 @@ class SafArchive : public Archive {
   const SafFormat& Format() const { return format_; }
 
  protected:
-  explicit SafArchive(const SafFormat& format) : format_(format) {}
-  ~SafArchive() override = default;
+  explicit SafArchive(const SafFormat& format);
+  ~SafArchive() override;
 
   // Version 3: a table OpenArchive sized from the header, used by the next
   // ArchiveOpen when its size fits.
@@ -66,11 +66,15 @@ class SafArchive : public Archive {
   bool DirectoryIsSound(const char** problem) const;
   int FindFlat(const uint8_t* table, int count, std::string_view name) const;
   int FindInTree(const uint8_t* table, int count, std::string_view name) const;
-  int FindChild(const uint8_t* table, uint32_t first, uint32_t count, std::string_view name,
-                bool as_folder) const;
+  int FindChild(const uint8_t* table, int directory, uint32_t first, uint32_t count,
+                std::string_view name, bool as_folder) const;
   std::string_view TableName(uint32_t offset) const;
-  // The index of a usable entry, or -1 (missing or damaged).
-  int Locate(const char* name);
+  bool OwnTable(const uint8_t* table, int count) const {
+    return table == table_.data() && count == count_;
+  }
+  // The index of a usable entry and its span (when asked), or -1 (missing
+  // or damaged).
+  int Locate(const char* name, Span* span = nullptr);
   bool SpanOf(int index, Span* span) const;
   const uint8_t* Record(int index) const { return table_.data() + index * format_.record_size; }
   // Inflates with one call; null on success, else zlib's message or "???".
@@ -81,8 +85,13 @@ class SafArchive : public Archive {
   uint64_t file_size_ = 0;
   std::vector<uint8_t> table_;  // the directory records, unscrambled
   std::vector<uint8_t> names_;  // version 6: the name table, unscrambled
+  // The lookup index and memo over table_ and names_, and what inflates
+  // compressed entries.
+  struct Lookup;
+  const std::unique_ptr<Lookup> lookup_;
   int count_ = 0;
   int current_ = -1;
+  Span span_;             // of the current entry
   int64_t position_ = 0;  // the emulated file pointer
 };
 

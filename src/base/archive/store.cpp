@@ -13,7 +13,7 @@
 
 namespace vesqua::base {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<StoreMutex>;
 
 Archive* OpenArchive(const char* name) {
   platform::File file = platform::File::Open(name ? name : "", platform::FileMode::kRead);

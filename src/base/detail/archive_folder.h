@@ -1,11 +1,14 @@
 // The folder store: a plain folder standing in for an archive. Every lookup
 // opens the file named by the folder, a '/' and the name (subfolders and
-// either separator work; letter case is ignored by the file layer).
+// either separator work; letter case is ignored by the file layer), found
+// through the folder's index of names read when the store opened.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/archive/archive.h"
+#include "platform/folder_tree.h"
 
 namespace vesqua::base {
 
@@ -37,10 +40,13 @@ class ArchiveFolder : public Archive {
 
  private:
   std::string Join(const char* name) const;
+  platform::File OpenFile(const char* name, uint64_t* size);
 
   std::string path_;
   bool has_path_ = false;
-  platform::File entry_;  // the selected entry's file
+  std::unique_ptr<platform::FolderTree> tree_;
+  platform::File entry_;     // the selected entry's file
+  uint64_t entry_size_ = 0;  // its size when it opened
 };
 
 }  // namespace vesqua::base

@@ -10,7 +10,7 @@ class Archive3 final : public SafArchive {
  public:
   Archive3() : SafArchive(*FindSafFormat(3)) {}
   void SetEntryTable(std::vector<uint8_t> table) override {
-    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    std::lock_guard<StoreMutex> lock(Mutex());
     handed_table_ = std::move(table);
   }
 

@@ -19,6 +19,18 @@ bool SafFixedNameEquals(std::string_view name, const uint8_t* field, size_t widt
 // Compares two whole names.
 bool SafNameEquals(std::string_view name, std::string_view stored);
 
+// Hashes that names equal under the comparisons above share, continued
+// from `seed`: of a requested name padded (or cut) to `width`, of a field
+// of `width` bytes (bit 7 of its first byte cleared with
+// `clear_directory_bit`), and of a whole name.
+uint32_t SafFixedNameHash(std::string_view name, size_t width, uint32_t seed);
+uint32_t SafFieldHash(const uint8_t* field, size_t width, bool clear_directory_bit, uint32_t seed);
+uint32_t SafNameHash(std::string_view name, uint32_t seed);
+
+// The NUL-terminated name at `offset` of a version 6 name table; empty
+// past its end.
+std::string_view SafTableName(std::string_view names, uint32_t offset);
+
 // Walks an entry path: a leading drive ("C:") is dropped, '\' and '/'
 // outside double-byte characters end folder components (empty ones are
 // skipped). Calls `folder(component)` for each folder in order; answers

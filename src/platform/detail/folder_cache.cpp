@@ -32,22 +32,38 @@ void FolderCache::Clear() {
   folders_.clear();
 }
 
-void FolderCache::Rebuild(const std::string& dir, FolderIndex& index) {
-  index.names.clear();
+bool ReadFolderNames(const std::string& dir, std::vector<FolderName>* names) {
+  names->clear();
   DIR* d = opendir(dir.c_str());
-  if (!d) return;
+  if (!d) return false;
   while (struct dirent* e = readdir(d)) {
     std::string host = e->d_name;
     if (host == "." || host == "..") continue;
     std::string cp932 = Utf8ToCp932(host);
     // A name CP932 cannot spell exactly is out of the engine's reach.
     if (Cp932ToUtf8(cp932) != host) continue;
-    index.names[FoldAsciiCase(cp932)].push_back(host);
+    EntryKind kind = EntryKind::kOther;
+    switch (e->d_type) {
+      case DT_REG: kind = EntryKind::kFile; break;
+      case DT_DIR: kind = EntryKind::kFolder; break;
+      case DT_LNK:
+      case DT_UNKNOWN: kind = EntryKind::kProbe; break;
+      default: break;
+    }
+    names->push_back({std::move(host), std::move(cp932), kind});
   }
   closedir(d);
+  return true;
+}
+
+void FolderCache::Rebuild(const std::string& dir, FolderIndex& index) {
+  index.names.clear();
+  std::vector<FolderName> names;
+  ReadFolderNames(dir, &names);
+  for (FolderName& n : names) index.names[FoldAsciiCase(n.cp932)].push_back(std::move(n.host));
   // Spellings that differ only in letter case are tried in one fixed order,
   // whatever order the directory lists them in.
-  for (auto& [folded, names] : index.names) std::sort(names.begin(), names.end());
+  for (auto& [folded, hosts] : index.names) std::sort(hosts.begin(), hosts.end());
 }
 
 }  // namespace vesqua::platform::detail

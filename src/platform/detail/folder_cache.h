@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -13,6 +14,20 @@
 #include <vector>
 
 namespace vesqua::platform::detail {
+
+// What a folder entry is, as far as its listing tells; kProbe: a link or an
+// entry of unknown type, whose kind only a stat of it tells.
+enum class EntryKind : uint8_t { kFile, kFolder, kOther, kProbe };
+
+struct FolderName {
+  std::string host;   // UTF-8, as listed
+  std::string cp932;  // its CP932 spelling
+  EntryKind kind;
+};
+
+// The entries of a host folder whose names CP932 spells exactly ("." and
+// ".." left out), in listing order; false when the folder cannot be read.
+bool ReadFolderNames(const std::string& dir, std::vector<FolderName>* names);
 
 // Shared by every thread. A folder's entry is rebuilt when its modification
 // time or inode changes, so files made after it was read are found.
