@@ -60,6 +60,7 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   ShellState& shell = app.shell;
   shell.window = this;
   if (!shell.game) shell.game = &game_;
+  if (!shell.dialogs) shell.dialogs = &dialogs_;
   script::Context().host = &host_;
   ApplyFrameHooks(ReadFrameHooks(&ProcessEnvironment));
   if (const char* dump = ProcessEnvironment("VESQUA_DUMP"); dump && *dump) shell.dump = dump;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/context.h"
+#include "app/dialogs/dialog_set.h"
 #include "app/error_box.h"
 #include "app/game_window.h"
 #include "platform/shell_open.h"
@@ -26,14 +27,13 @@ script::LocalTime GameScriptHost::Now() {
                            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-int GameScriptHost::InputNum(const std::string&, int32_t, int32_t*) {
-  ShowDialogMissing("数値入力");
-  return script::kDialogUnavailable;
+int GameScriptHost::InputNum(const std::string& title, int32_t initial, int32_t* value) {
+  return GameInputNum(title, initial, value);
 }
 
-int GameScriptHost::InputStr(const std::string&, const std::string&, std::string*) {
-  ShowDialogMissing("文字列入力");
-  return script::kDialogUnavailable;
+int GameScriptHost::InputStr(const std::string& title, const std::string& initial,
+                             std::string* text) {
+  return GameInputStr(title, initial, text);
 }
 
 int GameScriptHost::GetCursorIndex() {

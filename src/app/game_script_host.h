@@ -12,7 +12,7 @@ class GameScriptHost : public FrameScriptHost {
   // The local time (under the virtual clock the headless epoch and clock,
   // so a run repeats exactly).
   script::LocalTime Now() override;
-  // The input dialogs are not there yet: a box says so.
+  // The number and text dialogs over the game window.
   int InputNum(const std::string& title, int32_t initial, int32_t* value) override;
   int InputStr(const std::string& title, const std::string& initial, std::string* text) override;
   int GetCursorIndex() override;

@@ -50,6 +50,7 @@ void GameWindow::ReleaseAll() {
   shell.stores = DataStores();
   if (script.host == &host_) script.host = nullptr;
   if (shell.game == &game_) shell.game = nullptr;
+  if (shell.dialogs == &dialogs_) shell.dialogs = nullptr;
   if (shell.window == this) shell.window = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cursor_set.h"
+#include "app/dialogs/dialog_set.h"
 #include "app/game_link.h"
 #include "app/game_script_host.h"
 #include "app/window_frame.h"
@@ -97,6 +98,7 @@ class GameWindow {
   bool roll_back_enabled_ = false;
   GameScriptHost host_;
   GameLink game_;
+  DialogSet dialogs_;
 };
 
 // SelectCursor: for 0 <= n < 32 and an existing window, cursor n is shown

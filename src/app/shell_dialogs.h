@@ -5,23 +5,13 @@
 
 #include <cstdint>
 
+#include "app/dialogs/settings_dialog.h"
 #include "graphics/ddraw_device.h"
 
 namespace vesqua::app {
 
 // What the settings dialog shows and the player changes.
-struct SettingsDialogValues {
-  int32_t bgm_on = 1;
-  int32_t voice_on = 1;
-  int32_t se_on = 1;
-  int32_t message_wait = 2;
-  int32_t message_skip = 3;
-  int32_t skip_frame = 1;
-  int32_t master_volume = 100;  // percent
-  int32_t sound_volume = 50;
-  int32_t voice_volume = 50;
-  int32_t bgm_volume = 50;
-};
+using SettingsDialogValues = SettingsValues;
 
 class ShellDialogs {
  public:

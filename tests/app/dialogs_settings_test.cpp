@@ -1,11 +1,11 @@
 // The settings dialog's model: which button shows which value, and which
 // volume reaches the sound when.
-#include "app/dialogs/settings_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "app/dialogs/settings_dialog.h"
 
 namespace vesqua::app {
 namespace {

@@ -1,9 +1,8 @@
 // The variable list: a row for every record in map order, and the record
 // a row picks.
-#include "app/dialogs/variable_list_dialog.h"
-
 #include <gtest/gtest.h>
 
+#include "app/dialogs/variable_list_dialog.h"
 #include "script/context.h"
 
 namespace vesqua::app {

@@ -1,7 +1,7 @@
 // The version dialog's text.
-#include "app/dialogs/version_dialog.h"
-
 #include <gtest/gtest.h>
+
+#include "app/dialogs/version_dialog.h"
 
 namespace vesqua::app {
 namespace {

@@ -1,11 +1,10 @@
 // The number and text input dialogs: what OK and Cancel give, the byte
 // limit, and the host's two tries at a dialog that cannot be shown.
-#include "app/dialogs/input_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "app/dialogs/input_dialog.h"
 #include "platform/box_hooks.h"
 #include "platform/context.h"
 #include "platform/window.h"

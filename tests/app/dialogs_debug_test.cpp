@@ -1,10 +1,9 @@
 // The debug dialog's model: the flag part, setting variables by name, and
 // the record a variable-list row fills in.
-#include "app/dialogs/debug_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include "app/context.h"
+#include "app/dialogs/debug_dialog.h"
 #include "app/dialogs/variable_list_dialog.h"
 #include "platform/message_box.h"
 #include "script/context.h"

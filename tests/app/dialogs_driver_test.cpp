@@ -1,7 +1,7 @@
 // The driver chooser: the list of the displays, the first selected.
-#include "app/dialogs/driver_dialog.h"
-
 #include <gtest/gtest.h>
+
+#include "app/dialogs/driver_dialog.h"
 
 namespace vesqua::app {
 namespace {

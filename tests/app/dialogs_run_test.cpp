@@ -1,0 +1,87 @@
+// The dialogs in the running program (`vesqua` headless under the test
+// hooks): the input functions of a script answered from VESQUA_ANSWERS and
+// the driver chooser of --SELDRIVER, logged by VESQUA_BOX_LOG.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace vesqua::app {
+namespace {
+
+using ::vesqua::test::CommandResult;
+using ::vesqua::test::ReadHostFile;
+using ::vesqua::test::RunCommand;
+using ::vesqua::test::TempDir;
+using ::vesqua::test::U8;
+
+// A game folder whose start script is `script` (CP932), and a copy of the
+// program beside it: the settings file and the instance guard are the
+// copy's own.
+struct Game {
+  TempDir dir;
+  Game(const std::string& script) {
+    dir.Write("game/script/data/_start.txt", script);
+    dir.MakeFolder("game/script/system");
+    dir.MakeFolder("game/script/sound");
+    dir.MakeFolder("bin");
+    const std::string program = dir.Path("bin/vesqua");
+    if (link(VESQUA_PROGRAM, program.c_str()) != 0) {
+      RunCommand({"cp", VESQUA_PROGRAM, program});
+    }
+  }
+  CommandResult Run(const std::string& answers, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {"env",
+                                     "SDL_VIDEODRIVER=dummy",
+                                     "SDL_AUDIODRIVER=dummy",
+                                     "VESQUA_CLOCK=virtual",
+                                     "VESQUA_ANSWERS=" + answers,
+                                     "VESQUA_BOX_LOG=" + dir.Path("box.log"),
+                                     "VESQUA_DUMP=" + dir.Path("dump.txt"),
+                                     dir.Path("bin/vesqua"),
+                                     "-W",
+                                     "-S",
+                                     "-R" + dir.Path("game") + "/"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return RunCommand(argv);
+  }
+  std::string Dump() const { return ReadHostFile(dir.Path("dump.txt")); }
+  std::string Log() const { return ReadHostFile(dir.Path("box.log")); }
+};
+
+TEST(DialogsRun, InputFunctionsTakeTheScriptedText) {
+  Game game("$@S := INPUTSTR(\"abc\")\r\n%@N := INPUTNUM(5)\r\n%@C := INPUTNUM(6)\r\nEXIT 0\r\n");
+  CommandResult r = game.Run(U8(u8"text:日本語,text:99999999999,cancel"));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string dump = game.Dump();
+  EXPECT_NE(dump.find("$@S=\"日本語\"\r\n"), std::string::npos) << dump;  // CP932 bytes
+  EXPECT_NE(dump.find("%@N=2147483647\r\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("%@C=6\r\n"), std::string::npos) << dump;
+  // The bytes are CP932 as iconv reads them.
+  CommandResult utf8 =
+      RunCommand({"iconv", "-f", "CP932", "-t", "UTF-8", game.dir.Path("dump.txt")});
+  ASSERT_EQ(utf8.exit_code, 0);
+  EXPECT_NE(utf8.out.find(U8(u8"$@S=\"日本語\"")), std::string::npos) << utf8.out;
+  EXPECT_EQ(game.Log(), U8(u8"文字列の入力\tabc\ttext:日本語\n数値の入力\t5\ttext:99999999999\n"
+                           u8"数値の入力\t6\tcancel\n"));
+}
+
+TEST(DialogsRun, TheDriverChooserOpensBeforeTheGame) {
+  Game game("%@X := 1\r\nEXIT 0\r\n");
+  CommandResult r = game.Run("cancel", {"--seldriver"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(game.Dump().find("%@X=1\r\n"), std::string::npos);
+  const std::string log = game.Log();
+  EXPECT_EQ(
+      log.rfind(
+          U8(u8"ドライバの選択\tこのゲームで使用する DirectDraw のドライバを選択して下さい。"), 0),
+      0u)
+      << log;
+  EXPECT_NE(log.find("\tcancel\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace vesqua::app
