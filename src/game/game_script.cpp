@@ -19,7 +19,7 @@ class OutermostScene {
     GameContext& game = Context();
     Options().Values().ResetForRun();
     scene::ScreenRootBase* screen = game.screen_root;
-    const base::Rect area = screen ? screen->ScreenRect() : base::Rect();
+    const base::Rect area = screen ? screen->ScreenBounds() : base::Rect();
     game.scene.Build(screen, area.right - area.left, area.bottom - area.top, Options().Values());
   }
   ~OutermostScene() {

@@ -42,7 +42,7 @@ class ScreenRootBase : public Layer {
   void SetSkipReload(int32_t n) { skip_reload_ = n; }
 
   DirtyRectList& DirtyList() { return dirty_; }
-  const base::Rect& ScreenRect() const { return screen_rect_; }
+  const base::Rect& ScreenBounds() const { return screen_rect_; }
   // The 800 x 8 work surface; null before Init.
   graphics::Surface32* WorkSurface() const { return work_.get(); }
 
