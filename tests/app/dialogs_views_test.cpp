@@ -11,6 +11,7 @@
 #include "app/dialogs/debug_dialog.h"
 #include "app/dialogs/driver_dialog.h"
 #include "app/dialogs/input_dialog.h"
+#include "app/dialogs/save_load_dialog.h"
 #include "app/dialogs/settings_dialog.h"
 #include "app/dialogs/variable_list_dialog.h"
 #include "app/dialogs/version_dialog.h"
@@ -192,6 +193,55 @@ TEST_F(DialogViewsTest, TheDriverChooserRunsInAWindowOfItsOwn) {
       test::U8(u8"ドライバの選択\tこのゲームで使用する DirectDraw のドライバを選択して下さい。") +
       test::U8(u8"\\n主ディスプレイ\\nDisplay 1\t");
   EXPECT_EQ(Log(), text + "ok\n" + text + "cancel\n");
+}
+
+// A table in memory.
+struct MemoryFile : SlotTableFile {
+  SlotTable table;
+  bool Read(SlotTable* out) override {
+    *out = table;
+    return true;
+  }
+  bool Write(const SlotTable& t) override {
+    table = t;
+    return true;
+  }
+};
+
+TEST_F(DialogViewsTest, TheSaveDialogEndsOnOkAndOnCancel) {
+  MemoryFile file;
+  PressNow(kReturn);
+  EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kSave, file, Run(), "場面"), 0);
+  PressNow(kEscape);
+  EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kLoad, file, Run(), ""), -1);
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind(test::U8(u8"セーブ\t>01 ")), 0u) << log;
+  // The save wrote the table: its row 01 is used and the HEAD.
+  EXPECT_NE(log.find(test::U8(u8"\tok\nロード\t>01 場面   ")), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 8), "\tcancel\n");
+}
+
+// The list's font is fixed-pitch: a double-byte character is as wide as
+// two single-byte ones, so the columns after the caption line up.
+TEST(SaveRows, TheFirst25BytesOfEveryRowHaveOneWidth) {
+  std::string wide20;
+  for (int i = 0; i < 10; ++i) wide20 += "表";
+  const SlotTime t{2024, 12, 0, 31, 23, 59, 58, 0};
+  const SlotRow rows[] = {
+      SlotRow{},
+      SlotRow{true, "", "", t},
+      SlotRow{true, "abc", "x", t},
+      SlotRow{true, "表示テスト", "コメント", t},
+      SlotRow{true, wide20, "", t},
+      SlotRow{true, "ｶﾀｶﾅ half", "", t},
+      SlotRow{true, "aあいうえおかきくけ", "", t},
+  };
+  const float width = platform::GuiTextWidth(SlotRowText(rows[0], 0, true).substr(0, 25));
+  EXPECT_GT(width, 0);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const std::string row = SlotRowText(rows[i], static_cast<int32_t>(i), false);
+    EXPECT_EQ(platform::GuiTextWidth(row.substr(0, 25)), width) << row;
+  }
 }
 
 }  // namespace

@@ -138,10 +138,12 @@ void DialogOverlay::Body() {
     ImGui::BeginDisabled(!c.enabled);
     const bool focus_here = focus && *focus == c.id;
     if (focus_here && c.kind == DialogControlKind::kEdit) ImGui::SetKeyboardFocusHere();
+    // Away from any edit field, onto this control (a list: onto its
+    // selected row, which DrawList focuses).
+    if (focus_here && c.kind != DialogControlKind::kEdit) ImGui::ClearActiveID();
+    focus_list_ = focus_here && c.kind == DialogControlKind::kList;
     Draw(c);
-    if (focus_here && c.kind != DialogControlKind::kEdit) {
-      // Away from any edit field, onto this control.
-      ImGui::ClearActiveID();
+    if (focus_here && c.kind != DialogControlKind::kEdit && !focus_list_ && ImGui::GetItemID()) {
       ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
     }
     ImGui::EndDisabled();
@@ -270,6 +272,9 @@ void DialogOverlay::DrawList(DialogControl& c) {
       if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         Queue(c.id, DialogNotice::kDoubleClicked);
       }
+    }
+    if (focus_list_ && (selected || (c.selected < 0 && i == 0))) {
+      ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
     }
     ImGui::PopID();
   }

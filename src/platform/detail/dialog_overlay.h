@@ -53,6 +53,7 @@ class DialogOverlay final : public GuiOverlay {
   std::string title_;
   bool own_window_;
   bool opened_ = false;
+  bool focus_list_ = false;  // the list being drawn takes the focus
   std::vector<Event> events_;
   std::unordered_map<int32_t, EditState> edits_;
 };
