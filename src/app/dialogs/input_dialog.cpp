@@ -74,27 +74,27 @@ std::optional<bool> RunInput(const ModalRunner& run, const std::string& title,
   return std::nullopt;
 }
 
+// One input dialog for its model: the answer, and the value OK or Cancel
+// gives in *out.
+template <typename Model, typename Value>
+int AnswerInput(const ModalRunner& run, Model model, bool digits_only, Value* out) {
+  std::string typed;
+  const std::optional<bool> ok = RunInput(run, model.title(), model.text(), digits_only, &typed);
+  if (!ok) return script::kDialogUnavailable;
+  model.SetText(typed);
+  *out = *ok ? model.Ok() : model.Cancel();
+  return *ok ? script::kDialogOk : script::kDialogCancelled;
+}
+
 }  // namespace
 
 int InputNum(const ModalRunner& run, const std::string& title, int32_t initial, int32_t* value) {
-  InputNumberDialog model(title, initial);
-  std::string typed;
-  const std::optional<bool> ok = RunInput(run, title, model.text(), true, &typed);
-  if (!ok) return script::kDialogUnavailable;
-  model.SetText(typed);
-  *value = *ok ? model.Ok() : model.Cancel();
-  return *ok ? script::kDialogOk : script::kDialogCancelled;
+  return AnswerInput(run, InputNumberDialog(title, initial), true, value);
 }
 
 int InputStr(const ModalRunner& run, const std::string& title, const std::string& initial,
              std::string* text) {
-  InputStringDialog model(title, initial);
-  std::string typed;
-  const std::optional<bool> ok = RunInput(run, title, model.text(), false, &typed);
-  if (!ok) return script::kDialogUnavailable;
-  model.SetText(typed);
-  *text = *ok ? model.Ok() : model.Cancel();
-  return *ok ? script::kDialogOk : script::kDialogCancelled;
+  return AnswerInput(run, InputStringDialog(title, initial), false, text);
 }
 
 }  // namespace vesqua::app
