@@ -164,6 +164,7 @@ void GameWindow::Play(RunBackend& backend, RunParts& parts) {
 // Step 13, in this order whatever was made.
 void GameWindow::Teardown(RunBackend& backend, RunParts& parts) {
   AppContext& app = Context();
+  WriteLastCapture();  // the picture the run ended on
   app.scene = nullptr;
   screen_ = nullptr;
   // What a run an error ended left of the game's scene goes with the tree.
