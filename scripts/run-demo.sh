@@ -13,7 +13,7 @@ fi
 frames=$root/build/demo-frames
 rm -rf "$frames"
 mkdir -p "$frames"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VESQUA_CLOCK=virtual VESQUA_FRAMES=400 \
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VESQUA_ANSWERS=ok VESQUA_CLOCK=virtual VESQUA_FRAMES=400 \
   VESQUA_CAPTURE="$frames" VESQUA_CAPTURE_AT=0,30,60,200 VESQUA_DUMP="$frames/value.txt" \
   ./build/vesqua -W -R"$root/demo/"
 echo "No display: the demo ran headless for 400 frames."

@@ -10,8 +10,11 @@ void WindowFrame::Present() {
   platform::WindowCanvas& canvas = window_->Canvas();
   const uint64_t messages = Context().frame.messages;
   const uint32_t now = AppClock().Milliseconds();
+  // While the menu bar or a dialog holds the mouse, every frame is shown:
+  // the GUI sees its clicks only in a present, and a click that closed a
+  // menu must not leave the game's next click to the menu.
   if (presented_ && canvas.Dirty().Empty() && messages == messages_ &&
-      now - present_ms_ < kIdlePresentMs) {
+      now - present_ms_ < kIdlePresentMs && !window_->GuiWantsMouse()) {
     return;
   }
   canvas.Present();

@@ -19,8 +19,9 @@ class WindowFrame : public FrameWindow, public scene::StripTarget {
   void SetTitle(const std::string& title) override { window_->SetTitle(title); }
   // Shows the canvas when it changed or a window message was handled since
   // the last present (the menu bar and dialogs follow the mouse and keys),
-  // and at least every kIdlePresentMs (timers, animated cursors): an idle
-  // game then costs next to nothing.
+  // in every frame while the GUI holds the mouse, and at least every
+  // kIdlePresentMs (timers, animated cursors): an idle game then costs next
+  // to nothing.
   void Present() override;
   bool SaveCanvas(const std::string& host_path) override;
   void CopyStrip(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* top_row,

@@ -14,96 +14,40 @@
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/text_codec.h"
+#include "program_runner.h"
 #include "test_support.h"
 
-namespace vesqua::app {
+namespace vesqua::app::test {
 namespace {
 
 namespace fs = std::filesystem;
 using ::vesqua::test::CommandResult;
 using ::vesqua::test::ReadHostFile;
-using ::vesqua::test::TempDir;
 using ::vesqua::test::U8;
-
-// Scripts are CP932 with CR LF line ends.
-std::string Script(const std::string& lines) {
-  std::string out;
-  for (char c : lines) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-// A short silent ".wav": 16-bit mono at 22050 Hz.
-std::string Wave() {
-  auto u32 = [](uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  };
-  const std::string samples(200, '\0');
-  std::string fmt = u32(16) + std::string("\x01\x00\x01\x00", 4) + u32(22050) + u32(44100) +
-                    std::string("\x02\x00\x10\x00", 4);
-  return "RIFF" + u32(uint32_t(4 + 8 + 16 + 8 + samples.size())) + "WAVEfmt " + fmt + "data" +
-         u32(uint32_t(samples.size())) + samples;
-}
 
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(dir_.Path("bin"));
-    program_ = fs::canonical(dir_.path()).string() + "/bin/vesqua";
-    fs::copy_file(VESQUA_PROGRAM, program_);
-    for (const char* f : {"data", "sound"}) dir_.MakeFolder(std::string("game/script/") + f);
-    // The system sounds every game with sound needs.
-    dir_.Write("game/script/system/SUBMIT.WAV", Wave());
-    dir_.Write("game/script/system/CANCEL.WAV", Wave());
-  }
-
-  void Start(const std::string& script) {
-    dir_.Write("game/script/data/_start.txt", Script(script));
-  }
-
-  std::vector<std::string> Command(const std::vector<std::string>& args,
-                                   const std::vector<std::string>& env) const {
-    std::vector<std::string> argv = {"env", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                     "VESQUA_ANSWERS=ok",
-                                     "VESQUA_BOX_LOG=" + dir_.Path("boxes.txt")};
-    argv.insert(argv.end(), env.begin(), env.end());
-    argv.push_back(program_);
-    argv.push_back("-R" + dir_.Path("game/"));
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  }
-
+  void Start(const std::string& lines) { runner_.Start(lines); }
   CommandResult Run(const std::vector<std::string>& args = {},
                     const std::vector<std::string>& env = {"VESQUA_CLOCK=virtual"}) const {
-    return ::vesqua::test::RunCommand(Command(args, env));
+    return runner_.Run(args, env);
   }
-
-  std::string Boxes() const { return ReadHostFile(dir_.Path("boxes.txt")); }
-  std::string Settings() const { return ReadHostFile(dir_.Path("bin/vesqua.ini")); }
+  std::string Boxes() const { return runner_.Boxes(); }
+  std::string Settings() const { return runner_.Settings(); }
   // The guard of this copy of the program, as a test holds it.
   platform::InstanceLockResult ProbeGuard() const {
     platform::InstanceLock probe;
-    return probe.Acquire(InstanceName(platform::Utf8ToCp932(program_)));
+    return probe.Acquire(InstanceName(platform::Utf8ToCp932(runner_.program())));
   }
 
-  TempDir dir_;
-  std::string program_;
+  ProgramRunner runner_;
+  const ::vesqua::test::TempDir& dir_ = runner_.dir();
 };
 
 TEST_F(Program, ASecondInstanceEndsAtOnceAndAKilledOneLeavesTheGuardFree) {
   Start("WHILE 1 {\nWAIT 100000\n}\n");
-  const std::vector<std::string> argv = Command({}, {});
-  const pid_t first = fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  const pid_t first = runner_.Spawn({}, {});
+  ASSERT_GT(first, 0);
   bool up = false;
   for (int i = 0; i < 500 && !up; ++i) {
     up = ProbeGuard() == platform::InstanceLockResult::kHeldElsewhere;
@@ -181,9 +125,7 @@ TEST_F(Program, LauncherModeRunsInA320x240WindowAndLeavesTheSettingsAlone) {
 
 TEST_F(Program, NoDataAndNoDisplayEndWith1) {
   // No script store at the data root.
-  CommandResult none = ::vesqua::test::RunCommand(
-      {"env", "SDL_VIDEODRIVER=dummy", "VESQUA_ANSWERS=ok",
-       "VESQUA_BOX_LOG=" + dir_.Path("boxes.txt"), program_, "-R" + dir_.Path("empty/")});
+  CommandResult none = Run({"-R" + dir_.Path("empty/")});  // the later -R wins
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_NE(Boxes().find(U8(u8"翠環堂 Exception Error\tType: 0\\n")), std::string::npos) << Boxes();
   EXPECT_NE(Boxes().find(U8(u8"Message: データがありません。\tok\n")), std::string::npos)
@@ -192,7 +134,7 @@ TEST_F(Program, NoDataAndNoDisplayEndWith1) {
   // A video system that does not start is the display failure; the
   // settings are still written back.
   Start("%@A := 1\n");
-  CommandResult video = Run({"-S"}, {"SDL_VIDEODRIVER=none-such"});
+  CommandResult video = Run({"-S"}, {"SDL_VIDEODRIVER=none-such"});  // later names win
   EXPECT_EQ(video.exit_code, 1);
   EXPECT_EQ(Boxes(), U8(u8"エラー\tディスプレイの初期化に失敗しました。\tok\n"));
   EXPECT_NE(Settings().find("<FullScreen value=\"0\"/>"), std::string::npos);
@@ -201,8 +143,9 @@ TEST_F(Program, NoDataAndNoDisplayEndWith1) {
 // SYSTEM SCREEN restarts the program in the other screen mode; the script
 // tells the two runs apart by the screen's width.
 TEST_F(Program, AScreenRequestRestartsTheSameProgramInTheOtherMode) {
-  Start("IF SCREENWIDTH() == 800 {\n%@FIRST := 1\nSYSTEM SCREEN SIZE=1\n%@AFTER := 1\n}\n"
-        "%@WIDTH := SCREENWIDTH()\n");
+  Start(
+      "IF SCREENWIDTH() == 800 {\n%@FIRST := 1\nSYSTEM SCREEN SIZE=1\n%@AFTER := 1\n}\n"
+      "%@WIDTH := SCREENWIDTH()\n");
   const std::string cap = dir_.MakeFolder("cap");
   dir_.Write("more.txt", "-S");
   CommandResult r = Run({"-W", "-C2", "@" + dir_.Path("more.txt")},
@@ -223,4 +166,4 @@ TEST_F(Program, AScreenRequestRestartsTheSameProgramInTheOtherMode) {
 }
 
 }  // namespace
-}  // namespace vesqua::app
+}  // namespace vesqua::app::test

@@ -160,8 +160,12 @@ void SdlEventSource::Translate(const SDL_Event& e) {
       const int b = ButtonOf(e.button.button);
       if (b < 0 || e.button.windowID != window_->window_id()) return;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      // A press on the menu bar or a dialog is theirs, with its release.
-      if (down) button_to_game_[b] = !window_->GuiWantsMouse();
+      // A press on the menu bar, an open menu or a dialog is theirs, with
+      // its release.
+      if (down) {
+        button_to_game_[b] = !window_->GuiWantsMouseAt(e.button.x, e.button.y);
+        if (!button_to_game_[b]) window_->NoteGuiPress();
+      }
       if (!button_to_game_[b]) return;
       if (!down) button_to_game_[b] = false;
       Pointer(down ? WindowEventKind::kMouseDown : WindowEventKind::kMouseUp, e.button.x,
@@ -171,9 +175,9 @@ void SdlEventSource::Translate(const SDL_Event& e) {
       return;
     }
     case SDL_MOUSEWHEEL: {
-      if (e.wheel.windowID != window_->window_id() || window_->GuiWantsMouse()) return;
       int wx = 0, wy = 0;
       SDL_GetMouseState(&wx, &wy);
+      if (e.wheel.windowID != window_->window_id() || window_->GuiWantsMouseAt(wx, wy)) return;
       Pointer(WindowEventKind::kMouseWheel, wx, wy, mods, &out);
       const float notches = e.wheel.preciseY;
       out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;

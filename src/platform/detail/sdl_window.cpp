@@ -144,6 +144,7 @@ void SdlWindow::Render() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &game_rect_);
   commands_.clear();
   gui_->Frame(MenuBarShown() ? menu_ : nullptr, &commands_);
+  gui_press_pending_ = false;
   for (int32_t command : commands_) events_.Queue(WindowEvent::Command(command));
   if (observer_) {
     int w = 0, h = 0;
@@ -195,8 +196,19 @@ void SdlWindow::SetMenu(Menu* menu) {
   Layout();
 }
 
+// By the place of the pointer, not by the GUI's view of the last frame: a
+// pointer that left the bar a moment ago is the game's at once, and a
+// press on the bar is the GUI's before any GUI frame saw the pointer there.
+bool SdlWindow::GuiWantsMouseAt(int32_t /*wx*/, int32_t wy) const {
+  if (gui_->HasOverlay()) return true;
+  if (!MenuBarShown()) return false;
+  return gui_press_pending_ || gui_->MenuOpen() || (wy >= 0 && wy < gui_->MenuBarHeight());
+}
+
 bool SdlWindow::GuiWantsMouse() const {
-  return gui_->HasOverlay() || (MenuBarShown() && gui_->WantsMouse());
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  return GuiWantsMouseAt(wx, wy);
 }
 
 void SdlWindow::MovePointer(int32_t gx, int32_t gy) {

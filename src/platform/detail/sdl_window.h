@@ -143,6 +143,12 @@ class SdlWindow final : public Window, public CanvasPresenter, public DialogHost
   void Repaint() { Render(); }
   // The pointer moved to window point (wx, wy): the full-screen menu rule.
   void PointerAt(int32_t wx, int32_t wy);
+  // True when a press at window point (wx, wy) is the GUI's: a box or
+  // dialog is open, a menu is open (or a press the GUI has not drawn yet
+  // may have opened one), or the point lies on the menu bar shown.
+  bool GuiWantsMouseAt(int32_t wx, int32_t wy) const;
+  // A press went to the GUI; the next GUI frame takes it in.
+  void NoteGuiPress() { gui_press_pending_ = true; }
   // Runs an overlay modally until it is done (one frame when `scripted`).
   void RunOverlay(GuiOverlay& overlay);
 
@@ -166,6 +172,7 @@ class SdlWindow final : public Window, public CanvasPresenter, public DialogHost
   bool fullscreen_ = false;
   bool fullscreen_bar_ = false;  // full screen: the pointer called the menu bar
   bool left_fullscreen_ = false;
+  bool gui_press_pending_ = false;
   SDL_Rect game_rect_{};    // where the picture lands in the window
   int32_t bar_height_ = 0;  // window mode: the menu bar above the picture
   int32_t sized_bar_ = -1;  // the bar height the window was last sized for
