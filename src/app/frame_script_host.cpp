@@ -19,6 +19,10 @@ bool FrameScriptHost::KeyHeld(int key_code) {
   return key_code >= 0 && key_code < 256 && IsKeyDown(key_code);
 }
 
+bool FrameScriptHost::KeyRepeat(int key_code) {
+  return key_code >= 0 && key_code < 256 && IsKeyRepeat(key_code);
+}
+
 int FrameScriptHost::WaitFrame() {
   return app::WaitFrame();
 }

@@ -12,6 +12,7 @@ class FrameScriptHost : public script::HeadlessHost {
   script::InputSnapshot Input() override;
   // Keys 0..255 of the lower input layer.
   bool KeyHeld(int key_code) override;
+  bool KeyRepeat(int key_code) override;
   int WaitFrame() override;
   // A time above 2^31 - 1 reads as negative: one frame passes.
   uint32_t WaitInputTime(uint32_t ms, int flags) override;

@@ -1,6 +1,7 @@
 // The game's side of the shell.
 #include "app/game_link.h"
 
+#include "app/guri_recorder.h"
 #include "game/context.h"
 #include "game/main_run.h"
 #include "game/picture_loading.h"
@@ -20,6 +21,10 @@ void GameLink::StopAllSoundBanks() {
   for (int channel = 0; channel < game::kSoundBankCount; ++channel) {
     game::Options().StopChannel(channel);
   }
+}
+
+void GameLink::EndMousePath() {
+  GuriEnd();
 }
 
 void GameLink::AddScriptHistory(const std::string& name) {

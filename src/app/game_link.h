@@ -17,8 +17,8 @@ class GameLink : public GameServices {
   GameOptionValues Options() override { return options_; }
   // Stops streaming channels 0 to 3.
   void StopAllSoundBanks() override;
-  // No mouse-path recording yet.
-  void EndMousePath() override {}
+  // GuriEnd: the recorder's records are not saved.
+  void EndMousePath() override;
   // The file's title goes to the script history.
   void AddScriptHistory(const std::string& name) override;
   // No slot saving yet.

@@ -94,6 +94,7 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   script::Context().script_store = shell.stores.script.get();
   game::Context().system_store = shell.stores.system.get();
   game::Context().sound_store = shell.stores.sound.get();
+  game::Context().recorder = &recorder_;
   shell.screen = ChooseScreen(shell.options.screen_mode, shell.stores.script.get());
   app.screen_width = shell.screen.width;
   app.screen_height = shell.screen.height;

@@ -47,6 +47,8 @@ void GameWindow::ReleaseAll() {
   game::GameContext& game = game::Context();
   if (game.system_store == shell.stores.system.get()) game.system_store = nullptr;
   if (game.sound_store == shell.stores.sound.get()) game.sound_store = nullptr;
+  if (game.recorder == &recorder_) game.recorder = nullptr;
+  GuriEnd();
   shell.stores = DataStores();
   if (script.host == &host_) script.host = nullptr;
   if (shell.game == &game_) shell.game = nullptr;

@@ -14,6 +14,7 @@
 #include "app/dialogs/dialog_set.h"
 #include "app/game_link.h"
 #include "app/game_script_host.h"
+#include "app/guri_link.h"
 #include "app/window_frame.h"
 #include "app/window_messages.h"
 #include "graphics/ddraw_device.h"
@@ -99,6 +100,7 @@ class GameWindow {
   GameScriptHost host_;
   GameLink game_;
   DialogSet dialogs_;
+  GuriLink recorder_;  // the game's way to the mouse-path recorder
 };
 
 // SelectCursor: for 0 <= n < 32 and an existing window, cursor n is shown

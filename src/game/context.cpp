@@ -13,6 +13,7 @@ void GameContext::Reset() {
   default_options = DefaultOptionsHistories();
   default_save = DefaultSaveData();
   dispatch = nullptr;
+  recorder = nullptr;
 }
 
 GameContext& Context() {

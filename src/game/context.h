@@ -17,6 +17,7 @@ class ScreenRootBase;
 namespace vesqua::game {
 
 class CommandDispatch;
+class PathRecorder;
 
 struct GameContext {
   // Given by the run, not owned; null until then. The game's scene is built
@@ -35,6 +36,9 @@ struct GameContext {
 
   // Not owned; null: the game's own families (GameDispatch).
   const CommandDispatch* dispatch = nullptr;
+
+  // The shell's mouse-path recorder (not owned); null: none.
+  PathRecorder* recorder = nullptr;
 
   // The scene torn down, the services and stores forgotten, the defaults
   // back to their start values. Main fiber only.

@@ -66,6 +66,7 @@ void GameScene::Build(scene::GroupNode* screen_root, int32_t width, int32_t heig
   windows.fill(nullptr);
   ResetSoundBanks();
   chat_store = std::make_unique<ChatTextStore>();
+  chat_layer = nullptr;
   chat_view = nullptr;
 }
 
@@ -81,8 +82,9 @@ void GameScene::ReleaseCharaSlot(CharaSlot& slot) {
 
 void GameScene::Teardown() {
   effects.FinishAll();
-  // The view may sit in a layer: out of it before the layers go.
-  ReleaseNode(chat_view);
+  // The view's layer may sit in a game layer: out of it before the layers go.
+  ReleaseNode(chat_layer);
+  chat_view = nullptr;
   if (bg_) scene::ReleaseNodeSurfaces(bg_);
   for (CharaSlot& slot : chara) ReleaseCharaSlot(slot);
   ReleaseNode(bg_);

@@ -117,7 +117,10 @@ class GameScene {
   int32_t current_window = 0;
   std::array<SoundBankRecord, kSoundBankCount> sound_banks;
   std::unique_ptr<ChatTextStore> chat_store;
-  scene::ChatTextView* chat_view = nullptr;  // owned by its layer
+  // While CHATTEXT OPEN runs: the layer at its position in a game layer,
+  // and the view in it (owned by that layer).
+  scene::Layer* chat_layer = nullptr;
+  scene::ChatTextView* chat_view = nullptr;
   EffectList effects;
 
  private:

@@ -59,6 +59,8 @@ class ScriptHost {
   virtual InputSnapshot Input() = 0;
   // True while the key with this DirectInput code is held.
   virtual bool KeyHeld(int key_code) = 0;
+  // True when that key auto-repeats in this frame (its press included).
+  virtual bool KeyRepeat(int /*key_code*/) { return false; }
 
   // Lets one frame pass: on the main fiber the frame runs, then the turn
   // goes to the other script fibers (FiberYield). Answers FiberYield's
