@@ -9,6 +9,8 @@
 #include "app/frame_run_hooks.h"
 #include "app/frame_script_host.h"
 #include "app/frame_settings.h"
+#include "app/guri_link.h"
+#include "app/guri_recorder.h"
 #include "app/input.h"
 #include "app/mouse_path.h"
 #include "app/scene_frame.h"
@@ -64,6 +66,7 @@ struct GameHarness::State {
   scene::ScreenRoot* screen = nullptr;
   std::unique_ptr<app::SceneFrame> frame;
   DumpHost host;
+  app::GuriLink recorder;
 };
 
 GameHarness::GameHarness(int32_t width, int32_t height) : state_(std::make_unique<State>()) {
@@ -113,6 +116,7 @@ GameHarness::GameHarness(int32_t width, int32_t height) : state_(std::make_uniqu
   game.screen_root = s.screen;
   game.system_store = s.system_store;
   game.sound_store = s.sound_store;
+  game.recorder = &s.recorder;
 }
 
 GameHarness::~GameHarness() {
@@ -152,6 +156,7 @@ int GameHarness::Run(const std::string& file, int mode) {
   script::Host().SelectCursor(0);
   script::FiberInit();
   const int result = game::RunMainScript(file.c_str(), mode);
+  app::GuriEnd();
   for (int channel = 0; channel < game::kSoundBankCount; ++channel) {
     game::Options().StopChannel(channel);
   }

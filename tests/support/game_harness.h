@@ -47,8 +47,8 @@ class GameHarness {
   void Replay(const std::vector<HarnessInput>& records);
 
   // One pass of the game loop: flags cleared, cursor 0, the fiber table set
-  // up, RunMainScript(file, mode), the sound banks stopped, the symbol
-  // tables freed. Answers the run's result; what it throws passes.
+  // up, RunMainScript(file, mode), the mouse-path recorder ended, the sound
+  // banks stopped, the symbol tables freed. Answers the run's result; what it throws passes.
   int Run(const std::string& file = "_start.txt", int mode = 0);
   // Passes until a result of 0 or a restart, each starting with the result
   // of the one before, as the game loop does; every result in order.
