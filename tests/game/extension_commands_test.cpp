@@ -182,7 +182,8 @@ TEST_F(ExtensionTest, RecordFilesStayInTheGameFolder) {
     const std::string quoted = c.file;  // a backslash stands for itself
     const std::string globals =
         Run(std::string(kMesh) + "%@S := [FUNCTION GURI_SAVE_HISTORY(FILE=\"" + quoted +
-            "\")]\n%@R := [FUNCTION GURI_REPLAY_START(MESH=\"m\" ICON=3 HISTORY=\"" + quoted + "\")]\n");
+            "\")]\n%@R := [FUNCTION GURI_REPLAY_START(MESH=\"m\" ICON=3 HISTORY=\"" + quoted +
+            "\")]\n");
     if (c.refused) {
       EXPECT_EQ(globals, "%@R=-1 %@S=-1") << c.file;
       EXPECT_EQ(recorder_.log, std::vector<std::string>{"end"}) << c.file;
@@ -194,11 +195,11 @@ TEST_F(ExtensionTest, RecordFilesStayInTheGameFolder) {
 
 TEST_F(ExtensionTest, WithoutARecorder) {
   Context().recorder = nullptr;
-  EXPECT_EQ(
-      Run(std::string(kMesh) + "%@A := [FUNCTION GURI_SAVE_HISTORY(FILE=\"p\")]\n"
-                               "%@B := [FUNCTION GURI_REPLAY_START(MESH=\"m\" ICON=3 HISTORY=\"p\")]\n"
-                               "%@C := [FUNCTION GURI_REPLAY_MOUSE_X]\n"),
-      "%@A=-1 %@B=-1 %@C=0");
+  EXPECT_EQ(Run(std::string(kMesh) +
+                "%@A := [FUNCTION GURI_SAVE_HISTORY(FILE=\"p\")]\n"
+                "%@B := [FUNCTION GURI_REPLAY_START(MESH=\"m\" ICON=3 HISTORY=\"p\")]\n"
+                "%@C := [FUNCTION GURI_REPLAY_MOUSE_X]\n"),
+            "%@A=-1 %@B=-1 %@C=0");
 }
 
 }  // namespace
