@@ -177,6 +177,14 @@ TEST(XmlDocument, OddBytePairsSurviveARoundTrip) {
   XmlDocument again;
   ASSERT_TRUE(ParseText(again, saved));
   EXPECT_EQ(again.SaveText(), saved);
+
+  // In markup too: the CR after a lead byte is its trail, not a line end.
+  XmlDocument pi;
+  ASSERT_TRUE(ParseText(pi, "<a/><?p \xe7\r>"));
+  saved = pi.SaveText();
+  EXPECT_NE(saved.find("<?p \xe7\r>"), std::string::npos);
+  ASSERT_TRUE(ParseText(again, saved));
+  EXPECT_EQ(again.SaveText(), saved);
 }
 
 TEST(XmlDocument, FailedLoadKeepsTheOldRoot) {

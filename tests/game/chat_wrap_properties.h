@@ -1,5 +1,6 @@
 // What every wrapping must keep, whatever the text and width: no line wider
-// than the width + 2 unless it is one character after its indent, and the
+// than the width + 2 unless it is one character after its indent (a blank
+// counts: a lone blank and the indent are told apart by nothing), and the
 // lines (with the labels where they stood) giving back the text minus its
 // line breaks, "~" breaks and blanks. Shared by the wrap tests and the fuzz
 // target.
@@ -49,7 +50,7 @@ inline std::string CheckWrapProperties(const std::string& input, int32_t width,
       units += ch.size() == 2 ? 2 : (ch == "@" ? 0 : 1);
       if (ch != " ") ++shown;
     }
-    if (units > int64_t{width} + 2 && shown != 1) {
+    if (units > int64_t{width} + 2 && shown > 1) {
       return "line " + std::to_string(k) + " holds " + std::to_string(units) + " units";
     }
   }

@@ -1,6 +1,8 @@
 // XmlTreeBuilder: the tree-building callbacks.
 #include "base/xml/xml_tree_builder.h"
 
+#include "platform/text_codec.h"
+
 namespace vesqua::base {
 namespace {
 
@@ -33,10 +35,16 @@ bool XmlTreeBuilder::OnText(XmlReader&, void* user, const std::string& text) {
 
 bool XmlTreeBuilder::OnOther(XmlReader&, void* user, const std::string& raw) {
   auto* self = static_cast<XmlTreeBuilder*>(user);
-  // Line ends as LF only: writing turns each into CR LF again.
+  // Line ends as LF only: writing turns each into CR LF again. A CR that
+  // the reader took as a double-byte character's trail byte stays.
   std::string text;
-  for (char c : raw) {
-    if (c != '\r') text += c;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (platform::IsCp932LeadByte(static_cast<unsigned char>(raw[i])) && i + 1 < raw.size()) {
+      text += raw[i++];
+      text += raw[i];
+    } else if (raw[i] != '\r') {
+      text += raw[i];
+    }
   }
   if (!self->open_.empty()) {
     auto node = std::make_unique<XmlNode>(XmlNode::kMarkup, std::string());
