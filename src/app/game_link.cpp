@@ -5,6 +5,7 @@
 #include "game/context.h"
 #include "game/main_run.h"
 #include "game/picture_loading.h"
+#include "game/sound_banks.h"
 
 namespace vesqua::app {
 
@@ -17,10 +18,28 @@ base::Ref<graphics::Surface> GameLink::LoadSkin(base::Archive* system_store) {
   return game::LoadImageByName(system_store, "SYSTEM", true, false);
 }
 
+void GameLink::SetOptions(const GameOptionValues& values) {
+  game::SetBgmEnabled(values.bgm_on);
+  game::SetVoiceEnabled(values.voice_on);
+  game::SetSoundEnabled(values.se_on);
+  game::SetMasterVolume(values.master_volume);
+  game::SetSoundVolume(values.sound_volume);
+  game::SetVoiceVolume(values.voice_volume);
+  game::SetBgmVolume(values.bgm_volume);
+  game::GameOptions& o = game::Options().Values();
+  o.SetMessageWait(values.message_wait);
+  o.SetMessageSkip(values.message_skip);
+}
+
+GameOptionValues GameLink::Options() {
+  const game::GameOptions& o = game::Options().Values();
+  return {o.bgm_enabled,           o.voice_enabled,        o.sound_enabled,
+          game::GetMasterVolume(), game::GetSoundVolume(), game::GetVoiceVolume(),
+          game::GetBgmVolume(),    o.message_wait_index,   o.message_skip_index};
+}
+
 void GameLink::StopAllSoundBanks() {
-  for (int channel = 0; channel < game::kSoundBankCount; ++channel) {
-    game::Options().StopChannel(channel);
-  }
+  game::StopAllSoundBanks();
 }
 
 void GameLink::EndMousePath() {
@@ -28,7 +47,7 @@ void GameLink::EndMousePath() {
 }
 
 void GameLink::AddScriptHistory(const std::string& name) {
-  game::AddUniqueName(game::Options().Histories().scripts, game::FileTitle(name));
+  game::Options().AddScriptHistory(name);
 }
 
 void GameLink::SetLoadRequestSlot(int slot) {

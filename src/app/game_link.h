@@ -1,7 +1,6 @@
 // The shell's services on the game's command set: the main-script run, the
-// skin, the save file's pending load slot and the script history. The
-// option values are kept here as the settings gave them until the game's
-// option setters exist.
+// skin, the option setters and getters, the sound banks, the save file's
+// pending load slot and the script history.
 #pragma once
 
 #include "app/game_services.h"
@@ -13,8 +12,9 @@ class GameLink : public GameServices {
   int RunMainScript(const char* file, int mode) override;
   // LoadImageByName "SYSTEM", missing allowed, no history.
   base::Ref<graphics::Surface> LoadSkin(base::Archive* system_store) override;
-  void SetOptions(const GameOptionValues& values) override { options_ = values; }
-  GameOptionValues Options() override { return options_; }
+  // The enable setters, the volume setters, then the two choice indexes.
+  void SetOptions(const GameOptionValues& values) override;
+  GameOptionValues Options() override;
   // Stops streaming channels 0 to 3.
   void StopAllSoundBanks() override;
   // GuriEnd: the recorder's records are not saved.
@@ -24,9 +24,6 @@ class GameLink : public GameServices {
   // No slot saving yet.
   bool SaveSlot(int) override { return false; }
   void SetLoadRequestSlot(int slot) override;
-
- private:
-  GameOptionValues options_;
 };
 
 }  // namespace vesqua::app

@@ -5,6 +5,7 @@
 #include "game/command_dispatch.h"
 #include "game/context.h"
 #include "game/game_command.h"
+#include "game/sound_banks.h"
 #include "scene/screen_root.h"
 #include "script/script_exception.h"
 
@@ -23,7 +24,7 @@ class OutermostScene {
     game.scene.Build(screen, area.right - area.left, area.bottom - area.top, Options().Values());
   }
   ~OutermostScene() {
-    for (int channel = 0; channel < kSoundBankCount; ++channel) Options().StopChannel(channel);
+    StopAllSoundBanks();
     Context().scene.Teardown();
   }
   OutermostScene(const OutermostScene&) = delete;

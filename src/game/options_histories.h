@@ -1,6 +1,7 @@
 // The game options, the four history lists and the sound calls the game's
-// core makes through them, behind one interface: the default keeps the
-// options' fixed defaults; tests put a recording one in its place.
+// commands make through them, behind one interface: the default keeps the
+// options with their fixed defaults and plays on the audio subsystem's
+// channels; tests put a recording one in its place.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +33,27 @@ struct GameOptions {
   int32_t sound_volume = 100;   // percent, SOUND and SE
   int32_t voice_volume_percent = 100;
   int32_t bgm_volume = 100;
+  // The choice indexes as handed over (the settings write them back as
+  // they came); the defaults are those of the values above.
+  int32_t message_wait_index = 2;
+  int32_t message_skip_index = 1;
 
   // The four values every outermost run starts from: MESSWAIT mode 1, voice
   // bank 3, BGM bank 0, voice volume 255.
   void ResetForRun();
+  // Text speed 0, 50, 100, 200 % for index 0..3; skip pause 0, 1, 100,
+  // 600, 1000 ms for index 0..4. An index outside its table takes the
+  // nearest entry and is kept as given.
+  void SetMessageWait(int32_t index);
+  void SetMessageSkip(int32_t index);
+};
+
+// History numbers, as IsInHistory takes them.
+enum HistoryKind : int {
+  kPictureHistory = 0,
+  kBgmHistory = 1,
+  kScriptHistory = 2,
+  kTextHistory = 3
 };
 
 // Ordered name lists without duplicates, kept across games in the save file.
@@ -44,6 +62,9 @@ struct HistoryLists {
   std::vector<std::string> bgm;       // BGMHIST
   std::vector<std::string> scripts;   // SCRHIST
   std::vector<std::string> texts;     // TEXTHIST: texts as given
+
+  // History k (HistoryKind); null for any other k.
+  std::vector<std::string>* List(int k);
 };
 
 // Stream openings take this speed: the recorded speed.
@@ -57,9 +78,11 @@ class OptionsHistories {
   virtual HistoryLists& Histories() = 0;
   // Empties the four lists.
   virtual void ClearHistories() = 0;
-  // Adds the title of a picture's file name (no folder, no extension) to
-  // the picture history unless it is there (letter case ignored).
+  // Add the title of a file name (no folder, no extension) to the picture,
+  // BGM or script history unless it is there (letter case ignored).
   virtual void AddPictureHistory(const std::string& name) = 0;
+  virtual void AddBgmHistory(const std::string& name) = 0;
+  virtual void AddScriptHistory(const std::string& name) = 0;
   // A script volume (clamped to 0..255) as an attenuation in hundredths of
   // a decibel: 0 for 255, -10000 for 0.
   virtual int32_t VolumeToAttenuation(int32_t volume) = 0;
@@ -80,6 +103,8 @@ class DefaultOptionsHistories : public OptionsHistories {
   HistoryLists& Histories() override { return histories_; }
   void ClearHistories() override;
   void AddPictureHistory(const std::string& name) override;
+  void AddBgmHistory(const std::string& name) override;
+  void AddScriptHistory(const std::string& name) override;
   int32_t VolumeToAttenuation(int32_t volume) override;
   int32_t OpenSoundByName(base::Archive* store, const std::string& name, int channel, bool loop,
                           int32_t speed, int32_t attenuation, int32_t pan) override;
@@ -94,8 +119,20 @@ class DefaultOptionsHistories : public OptionsHistories {
 // or '/', never a trail byte) up to its last '.'.
 std::string FileTitle(const std::string& name);
 
-// Appends `name` unless the list holds it (letter case ignored); true when
-// it was there already.
+// A name as the histories hold it: every '?' becomes the full-width "？",
+// since the save file ends each entry at a '?'.
+std::string HistoryName(const std::string& name);
+
+// True when the list holds the name (HistoryName of it; letter case
+// ignored, double-byte characters exact).
+bool FindInNameList(const std::vector<std::string>& list, const std::string& name);
+
+// Appends HistoryName(name) unless the list holds it; true when it was
+// there already.
 bool AddUniqueName(std::vector<std::string>& list, const std::string& name);
+
+// 1 when history k of the context's options holds the name, else 0 (also
+// for a k outside 0..3).
+int IsInHistory(int k, const std::string& name);
 
 }  // namespace vesqua::game

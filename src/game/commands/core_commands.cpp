@@ -9,6 +9,7 @@
 #include "game/context.h"
 #include "game/game_command.h"
 #include "game/game_script.h"
+#include "game/sound_banks.h"
 #include "script/command_table.h"
 #include "script/context.h"
 #include "script/script_exception.h"
@@ -66,7 +67,7 @@ script::ScriptCommand* Refresh(GameCommand& c, GameScene&, script::ExprNode*) {
 // Before a return to the roll-back point: the streaming channels stop and
 // the sound banks forget what they played.
 intptr_t RollBackSound(GameScript&, GameScene& scene, intptr_t, intptr_t) {
-  for (int channel = 0; channel < kSoundBankCount; ++channel) Options().StopChannel(channel);
+  StopAllSoundBanks();
   scene.ResetSoundBanks();
   return 1;
 }

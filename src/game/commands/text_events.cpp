@@ -8,6 +8,7 @@
 #include "game/command_dispatch.h"
 #include "game/context.h"
 #include "game/game_script.h"
+#include "game/sound_banks.h"
 #include "scene/text_renderer.h"
 #include "script/command_table.h"
 #include "script/context.h"
@@ -40,13 +41,10 @@ intptr_t PlayVoice(GameScript&, GameScene& scene, intptr_t name_arg, intptr_t) {
   if (gate && gate->value.integer == 0) return 0;
   if (!o.voice_enabled) return 1;
   if (channel < 0) return 0;
-  const int64_t volume =
-      int64_t{o.voice_script_volume} * o.voice_volume_percent / 100 * o.master_volume / 100;
   const char* name = name_arg ? reinterpret_cast<const char*>(name_arg) : "";
-  options.OpenSoundByName(Context().sound_store, name, channel, false, kRecordedSpeed,
-                          options.VolumeToAttenuation(static_cast<int32_t>(
-                              std::clamp<int64_t>(volume, INT32_MIN, INT32_MAX))),
-                          0);
+  options.OpenSoundByName(
+      Context().sound_store, name, channel, false, kRecordedSpeed,
+      options.VolumeToAttenuation(EffectiveVolume(script::kCmdVoice, o.voice_script_volume)), 0);
   SoundBankRecord& record = scene.sound_banks[channel];
   record.kind = script::kCmdVoice;
   record.volume = o.voice_script_volume;
