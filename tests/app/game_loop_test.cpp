@@ -121,5 +121,16 @@ TEST_F(GameLinkTest, RequestsOfTheWindowEndTheRunAndTheScriptGoesToTheHistory) {
   }
 }
 
+TEST_F(GameLinkTest, TheSettingsGoToTheGamesSettersAndComeBackAsTheyStand) {
+  // The percentages are clamped; the choice indexes come back as given.
+  link_.SetOptions({0, 7, 1, 80, 150, -3, 40, 9, 3});
+  const game::GameOptions& o = game::Options().Values();
+  EXPECT_EQ(o.bgm_enabled, 0);
+  EXPECT_EQ(o.voice_enabled, 1);
+  EXPECT_EQ(o.text_speed, 200);
+  EXPECT_EQ(o.skip_pause, 600);
+  EXPECT_EQ(link_.Options(), (GameOptionValues{0, 1, 1, 80, 100, 0, 40, 9, 3}));
+}
+
 }  // namespace
 }  // namespace vesqua::app::test
