@@ -272,5 +272,31 @@ TEST_F(GameWindowTest, AnExposedWindowIsPaintedAtOnceAndAltEnterSwitches) {
   screen->Release();
 }
 
+TEST_F(GameWindowTest, TheScriptHostsBoxesAddressesAndHistory) {
+  GameScriptHost host;
+  host.ReportThreadError(base::ExceptionHandle("thread.txt", 4).Format(0, nullptr, "bad"));
+  host.ReportThreadError(base::ExceptionHandle("thread.txt", 5).Format(1, nullptr, "Quit"));
+  ASSERT_EQ(boxes_->Shown().size(), 1u);  // an orderly quit shows nothing
+  EXPECT_EQ(boxes_->Shown()[0].caption, "Exception Error");
+  EXPECT_EQ(boxes_->Shown()[0].text,
+            "Type: 0\r\nSource: thread.txt\r\nLine: 4\r\nPtr: 0000000000000000\r\nMessage: bad");
+  struct Sink : platform::ShellOpenSink {
+    bool Open(std::string_view address) override {
+      opened.emplace_back(address);
+      return true;
+    }
+    std::vector<std::string> opened;
+  } sink;
+  platform::ShellOpenSink* previous = platform::SetShellOpenSink(&sink);
+  EXPECT_TRUE(host.OpenUrl("https://example.org/"));
+  EXPECT_FALSE(host.OpenUrl("file:///etc/passwd"));
+  platform::SetShellOpenSink(previous);
+  EXPECT_EQ(sink.opened, (std::vector<std::string>{"https://example.org/"}));
+  host.AddScriptHistory("data/op.txt");
+  EXPECT_EQ(log_, (Log{"history data/op.txt"}));
+  host.SelectCursor(9);
+  EXPECT_EQ(host.GetCursorIndex(), 9);
+}
+
 }  // namespace
 }  // namespace vesqua::app::test
