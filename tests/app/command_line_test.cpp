@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "shell_test_support.h"
 
 namespace vesqua::app {
 namespace {
@@ -55,17 +55,9 @@ TEST(CmdLine, TokenRules) {
   }
 }
 
+// Response files are named relative to the current folder.
 class CmdLineFiles : public ::testing::Test {
  protected:
-  // Response files are named relative to the current folder.
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    old_ = here;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(chdir(old_.c_str()), 0); }
-
   List Read(List arguments, std::string appended, CmdLineReader::Status* end = nullptr) {
     CmdLineReader reader(std::move(arguments), std::move(appended));
     List out;
@@ -77,8 +69,8 @@ class CmdLineFiles : public ::testing::Test {
     return out;
   }
 
-  test::TempDir dir_;
-  std::string old_;
+  test::CurrentTempFolder here_;
+  const ::vesqua::test::TempDir& dir_ = here_.dir();
   std::string missing_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/archive/store.h"
 #include "base/exception_handle.h"
+#include "shell_test_support.h"
 #include "test_support.h"
 
 namespace vesqua::app {
@@ -14,16 +15,8 @@ namespace {
 // Runs in a fresh current folder.
 class DataRoot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    old_ = here;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(chdir(old_.c_str()), 0); }
-
-  test::TempDir dir_;
-  std::string old_;
+  test::CurrentTempFolder here_;
+  const ::vesqua::test::TempDir& dir_ = here_.dir();
 };
 
 TEST_F(DataRoot, TheRootFollowsTheOptionOrWhatLiesHere) {
@@ -59,7 +52,7 @@ TEST_F(DataRoot, MissingStoresRaiseNoData) {
     bool with_start;  // script/data/_start.txt
   } cases[] = {{"no start script, no archives", false, false}, {"-A without archives", true, true}};
   for (const Case& c : cases) {
-    test::TempDir game;
+    ::vesqua::test::TempDir game;
     if (c.with_start) game.Write("script/data/_start.txt", "");
     try {
       OpenDataStores(game.path() + "/", c.archives);
@@ -85,7 +78,7 @@ TEST_F(DataRoot, AMissingSystemArchiveIsAnEmptyStore) {
 }
 
 TEST(ScreenMode, ModesSizesAndLauncher) {
-  test::TempDir dir;
+  ::vesqua::test::TempDir dir;
   base::Ref<base::Archive> plain =
       base::Ref<base::Archive>::Adopt(base::OpenArchiveFolder(dir.MakeFolder("a").c_str()));
   dir.Write("b/_start0.txt", "");

@@ -205,29 +205,20 @@ TEST_F(GameWindowTest, SettingsApplyOnOkAndUndoOnCancel) {
 }
 
 TEST_F(GameWindowTest, VariablesHelpCursorsAndTypedText) {
-  // 変数のセーブ writes value.txt in the current folder (the executable's).
-  ::vesqua::test::TempDir dir;
-  char here[4096];
-  ASSERT_NE(getcwd(here, sizeof here), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  script::Context().globals.SetInt("@N", 5);
-  window_->OnCommand(kCmdSaveVariables);
-  EXPECT_EQ(::vesqua::test::ReadHostFile(dir.Path("value.txt")), "%@N=5\r\n");
-  ASSERT_EQ(chdir(here), 0);
-
-  struct Sink : platform::ShellOpenSink {
-    bool Open(std::string_view address) override {
-      opened.emplace_back(address);
-      return true;
-    }
-    std::vector<std::string> opened;
-  } sink;
-  platform::ShellOpenSink* previous = platform::SetShellOpenSink(&sink);
-  window_->OnCommand(kCmdHelp);  // no address yet: nothing
-  Context().shell.help_address = "https://example.org/help";
-  window_->OnCommand(kCmdHelp);
-  platform::SetShellOpenSink(previous);
-  EXPECT_EQ(sink.opened, (std::vector<std::string>{"https://example.org/help"}));
+  {
+    // 変数のセーブ writes value.txt in the current folder (the executable's).
+    CurrentTempFolder here;
+    script::Context().globals.SetInt("@N", 5);
+    window_->OnCommand(kCmdSaveVariables);
+    EXPECT_EQ(::vesqua::test::ReadHostFile(here.dir().Path("value.txt")), "%@N=5\r\n");
+  }
+  {
+    RecordingShellOpen sink;
+    window_->OnCommand(kCmdHelp);  // no address yet: nothing
+    Context().shell.help_address = "https://example.org/help";
+    window_->OnCommand(kCmdHelp);
+    EXPECT_EQ(sink.opened, (std::vector<std::string>{"https://example.org/help"}));
+  }
 
   SelectCursor(5);
   EXPECT_EQ(GetCursorIndex(), 5);
@@ -280,18 +271,12 @@ TEST_F(GameWindowTest, TheScriptHostsBoxesAddressesAndHistory) {
   EXPECT_EQ(boxes_->Shown()[0].caption, "Exception Error");
   EXPECT_EQ(boxes_->Shown()[0].text,
             "Type: 0\r\nSource: thread.txt\r\nLine: 4\r\nPtr: 0000000000000000\r\nMessage: bad");
-  struct Sink : platform::ShellOpenSink {
-    bool Open(std::string_view address) override {
-      opened.emplace_back(address);
-      return true;
-    }
-    std::vector<std::string> opened;
-  } sink;
-  platform::ShellOpenSink* previous = platform::SetShellOpenSink(&sink);
-  EXPECT_TRUE(host.OpenUrl("https://example.org/"));
-  EXPECT_FALSE(host.OpenUrl("file:///etc/passwd"));
-  platform::SetShellOpenSink(previous);
-  EXPECT_EQ(sink.opened, (std::vector<std::string>{"https://example.org/"}));
+  {
+    RecordingShellOpen sink;
+    EXPECT_TRUE(host.OpenUrl("https://example.org/"));
+    EXPECT_FALSE(host.OpenUrl("file:///etc/passwd"));
+    EXPECT_EQ(sink.opened, (std::vector<std::string>{"https://example.org/"}));
+  }
   host.AddScriptHistory("data/op.txt");
   EXPECT_EQ(log_, (Log{"history data/op.txt"}));
   host.SelectCursor(9);

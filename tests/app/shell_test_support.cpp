@@ -1,9 +1,22 @@
 // The shell's fakes.
 #include "shell_test_support.h"
 
+#include <unistd.h>
+
 #include "platform/window.h"
 
 namespace vesqua::app::test {
+
+CurrentTempFolder::CurrentTempFolder() {
+  char here[4096];
+  EXPECT_NE(getcwd(here, sizeof here), nullptr);
+  old_ = here;
+  EXPECT_EQ(chdir(dir_.path().c_str()), 0);
+}
+
+CurrentTempFolder::~CurrentTempFolder() {
+  EXPECT_EQ(chdir(old_.c_str()), 0);
+}
 
 int RecordingGame::RunMainScript(const char* file, int mode) {
   Note(std::string("run ") + file + " " + std::to_string(mode));

@@ -13,6 +13,8 @@
 #include "app/shell_dialogs.h"
 #include "app_test_support.h"
 #include "platform/message_box.h"
+#include "platform/shell_open.h"
+#include "test_support.h"
 
 namespace vesqua::app::test {
 
@@ -50,6 +52,36 @@ class FakeDialogs : public ShellDialogs {
   int32_t slot = -1;
   // The settings dialog: changes the values and answers 1 or -1.
   std::function<int(SettingsDialogValues*)> settings;
+};
+
+// A fresh folder that is the current folder while the object lives (the
+// program takes relative names from there).
+class CurrentTempFolder {
+ public:
+  CurrentTempFolder();
+  ~CurrentTempFolder();
+  CurrentTempFolder(const CurrentTempFolder&) = delete;
+  CurrentTempFolder& operator=(const CurrentTempFolder&) = delete;
+  const ::vesqua::test::TempDir& dir() const { return dir_; }
+
+ private:
+  ::vesqua::test::TempDir dir_;
+  std::string old_;
+};
+
+// Keeps the addresses the platform would open, while it lives.
+class RecordingShellOpen : public platform::ShellOpenSink {
+ public:
+  RecordingShellOpen() : previous_(platform::SetShellOpenSink(this)) {}
+  ~RecordingShellOpen() override { platform::SetShellOpenSink(previous_); }
+  bool Open(std::string_view address) override {
+    opened.emplace_back(address);
+    return true;
+  }
+  std::vector<std::string> opened;
+
+ private:
+  platform::ShellOpenSink* previous_;
 };
 
 // A game window on the null window, the recording game and scripted boxes.
