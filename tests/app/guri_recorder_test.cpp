@@ -1,5 +1,6 @@
 // The mouse-path recorder: capacity, saving, replay stepping, the record
-// files it reads, the mesh codes and the mask it holds.
+// files it reads, the mesh codes and the mask it holds; the program recording
+// a replayed input.
 #include "app/guri_recorder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <tuple>
 
 #include "app/context.h"
+#include "app/mouse_path.h"
+#include "program_runner.h"
 #include "script/script_error.h"
 #include "test_support.h"
 
@@ -262,6 +265,38 @@ TEST_F(GuriRecorderTest, MaskHeldAndTested) {
   EXPECT_EQ(GuriMaskHit(0, 0), 0);
   GuriEnd();
   EXPECT_EQ(GuriMaskHit(0, 0), 0);
+}
+
+// The program, recording every frame of a replayed input, saves the replay's
+// own records: the same bytes.
+TEST(GuriProgram, RecordingAReplayGivesItsFileBack) {
+  test::ProgramRunner runner;
+  auto mesh = base::Ref<graphics::Surface>::Adopt(graphics::CreateSurface(32));
+  mesh->Create(2, 2);
+  ASSERT_EQ(mesh->SaveBmp(runner.dir().Path("game/script/data/mesh.bmp").c_str()), 1);
+  constexpr int32_t kWheel[] = {0, 120, 0, -240};
+  std::vector<MousePathRecord> records;
+  for (int32_t k = 0; k < 12; ++k) {
+    const uint32_t left = k % 3 ? uint32_t{kBitMouseLeft} : 0;
+    records.push_back(Rec(10 * k, 479 - 7 * k, kWheel[k % 4],
+                          left | (k == 5 ? uint32_t{kBitMouseRight} : 0), k % 3 == 1 ? left : 0,
+                          left));
+  }
+  const std::string replay = EncodeMousePathFile(records);
+  runner.dir().Write("in.bin", replay);
+  runner.Start(
+      "ARRAY $M[1] : $M[0] := \"mesh\"\nFUNCTION GURI_START(MESH=\"m\" ICON=1)\n"
+      "%N := 0\nWHILE %N < 12 {\nFUNCTION GURI_ADD_HISTORY\nWAIT 16\n%N += 1\n}\n"
+      "%@S := [FUNCTION GURI_SAVE_HISTORY(FILE=\"path.dat\")]\n");
+  const ::vesqua::test::CommandResult r = runner.Run(
+      {"-W", "-S"}, {"VESQUA_CLOCK=virtual", "VESQUA_INPUT=" + runner.dir().Path("in.bin"),
+                     "VESQUA_DUMP=" + runner.dir().Path("dump.txt")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(::vesqua::test::ReadHostFile(runner.dir().Path("dump.txt")).find("%@S=1\r\n"),
+            std::string::npos)
+      << runner.Boxes();
+  // Relative to the program's folder.
+  EXPECT_EQ(::vesqua::test::ReadHostFile(runner.dir().Path("bin/path.dat")), replay);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/game_command.h"
 #include "game/game_scene.h"
 #include "game/path_recorder.h"
+#include "game_harness.h"
 #include "game_test_support.h"
 #include "script/command_table.h"
 
@@ -200,6 +201,67 @@ TEST_F(ExtensionTest, WithoutARecorder) {
                 "%@B := [FUNCTION GURI_REPLAY_START(MESH=\"m\" ICON=3 HISTORY=\"p\")]\n"
                 "%@C := [FUNCTION GURI_REPLAY_MOUSE_X]\n"),
             "%@A=-1 %@B=-1 %@C=0");
+}
+
+// PIC CREATE BANK=n and PIC DELETE BANK=n stand for the picture commands:
+// a screen-sized picture of blue 1 (odd: a mask hit) and the bank emptied.
+script::ScriptCommand* CreateMaskBank(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  auto picture = base::Ref<graphics::Surface>::Adopt(graphics::CreateSurface(32));
+  picture->Create(640, 480);
+  picture->Fill(nullptr, 0x000001, 255);
+  scene.banks[c.GetParamIntDefault("BANK", 0)].image = picture;
+  return c.NextCommand();
+}
+script::ScriptCommand* DeleteBank(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  scene.ReleasePicBank(c.GetParamIntDefault("BANK", 0));
+  return c.NextCommand();
+}
+
+constexpr GameCommandRow kPicRows[] = {{"PIC CREATE", script::kCmdPic, 1, CreateMaskBank},
+                                       {"PIC DELETE", script::kCmdPic, 4, DeleteBank}};
+
+// The shell's recorder behind FUNCTION: the mesh from a picture file of the
+// script store, the mask held past its bank's release; a start whose mesh
+// picture is missing raises the loader's error and leaves no recorder.
+TEST(GuriOnTheRun, MeshFromTheStoreAndAMaskThatOutlivesItsBank) {
+  vesqua::test::GameHarness harness;
+  auto dispatch = test::SpyDispatch({{"SPIES", kPicRows, {}}});
+  Context().dispatch = dispatch.get();
+  auto mesh = base::Ref<graphics::Surface>::Adopt(graphics::CreateSurface(32));
+  mesh->Create(4, 2);
+  mesh->Fill(nullptr, 0xFF00FF, 255);
+  ASSERT_EQ(mesh->SaveBmp(harness.Folder().Path("script/mesh.bmp").c_str()), 1);
+  harness.Write("script/_start.txt",
+                "ARRAY $@M[2] : $@M[0] := \"mesh\" : $@M[1] := \"nomesh\"\n"
+                "PIC CREATE BANK=3\n"
+                "%@A := [FUNCTION GURI_START(MESH=\"@m\" ICON=1 MASK=3)]\n"
+                "PIC DELETE BANK=3\n"
+                "%@B := [FUNCTION GURI_MASK(X=5 Y=5)]\n"
+                "%@C := [FUNCTION GURI_MESH(X=3 Y=1)]\n"
+                "%@D := [FUNCTION GURI_MESH(X=3 Y=1 ICON=1)]\n"
+                "%@E := [FUNCTION GURI_MESH(X=4 Y=1)]\n"
+                "%@F := [FUNCTION GURI_ADD_HISTORY]\n"
+                "%@G := [FUNCTION GURI_END]\n"
+                "%@H := [FUNCTION GURI_MASK(X=5 Y=5)]\n"
+                "%@I := [FUNCTION GURI_START(MESH=\"@m\" ICON=1)]\n");
+  harness.Run();
+  EXPECT_EQ(test::SortedDump(harness.Globals()),
+            test::SortedDump("$@M[0]=\"mesh\"\r\n$@M[1]=\"nomesh\"\r\n%@A=1\r\n%@B=1\r\n"
+                             "%@C=5\r\n%@D=0\r\n%@E=0\r\n%@F=1\r\n%@G=1\r\n%@H=0\r\n%@I=1\r\n"
+                             "%@_LOADFLAG_=0\r\n%@_LOADNUMBER_=-1\r\n%@_RUNMODE_=0\r\n"));
+
+  harness.Write("script/_start.txt",
+                "ARRAY $M[2] : $M[0] := \"mesh\" : $M[1] := \"nomesh\"\n"
+                "FUNCTION GURI_START(MESH=\"m\" ICON=1)\n"
+                "FUNCTION GURI_START(MESH=\"m\" ICON=2)\n");
+  try {
+    harness.Run();
+    ADD_FAILURE() << "no error";
+  } catch (const base::ExceptionHandle& e) {
+    EXPECT_STREQ(e.Message, "Script Error: file not found 'nomesh'.");
+  }
+  ASSERT_NE(Context().recorder, nullptr);
+  EXPECT_EQ(Context().recorder->MeshCodeAt(0, 0, 0), 0);
 }
 
 }  // namespace
