@@ -157,6 +157,7 @@ void GameWindow::Play(RunBackend& backend, RunParts& parts) {
   parts.root->AddChild(parts.screen);
   SetDisplay(parts.device.get(), parts.screen);
   game::Context().screen_root = parts.screen;
+  game::Context().display = parts.device.get();
   // The timer resolution needs no raising here: the clock is exact.
   backend.RunGameLoop();
 }
@@ -171,6 +172,7 @@ void GameWindow::Teardown(RunBackend& backend, RunParts& parts) {
   game::GameContext& game = game::Context();
   game.scene.Teardown();
   game.screen_root = nullptr;
+  game.display = nullptr;
   if (parts.screen) parts.screen->Release();  // leaves the root group
   parts.screen = nullptr;
   if (parts.root) parts.root->Release();

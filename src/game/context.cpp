@@ -8,6 +8,7 @@ void GameContext::Reset() {
   screen_root = nullptr;
   system_store = nullptr;
   sound_store = nullptr;
+  display = nullptr;
   options = nullptr;
   save = nullptr;
   default_options = DefaultOptionsHistories();

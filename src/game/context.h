@@ -10,6 +10,9 @@
 namespace vesqua::base {
 class Archive;
 }
+namespace vesqua::graphics {
+class DDrawDevice;
+}
 namespace vesqua::scene {
 class ScreenRootBase;
 }
@@ -25,6 +28,9 @@ struct GameContext {
   scene::ScreenRootBase* screen_root = nullptr;
   base::Archive* system_store = nullptr;  // rule pictures, "SYSTEM"
   base::Archive* sound_store = nullptr;   // voices, music, sounds
+  // The display device whose copy-to-window flag FADE holds off for one
+  // frame; null: no device (the flag is not touched).
+  graphics::DDrawDevice* display = nullptr;
 
   GameScene scene;
 

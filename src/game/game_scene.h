@@ -55,10 +55,16 @@ struct SpriteSlot {
   scene::PictureNode* node = nullptr;  // owned by its layer
 };
 
+// A character's picture node keeps its mask, when it has one, in its blit
+// parameters' rule field while it shows a picture; that field holds a
+// reference of its own (scene::ReleaseNodeSurfaces lets it go).
 struct CharaSlot {
   scene::GamePictureNode* picture = nullptr;  // owned by its layer
   scene::FaceAnim* face = nullptr;            // owned by its layer
   int32_t layer = 0;
+  // Moves on whenever a command starts to change the slot: a transition
+  // that finds it moved after a wait was overtaken by a later command.
+  uint32_t changes = 0;
 };
 
 // What a streaming channel last played for a sound command.
@@ -109,6 +115,9 @@ class GameScene {
   scene::SurfacePictureNode* BlackOverlay() const { return black_; }
   scene::SurfacePictureNode* WhiteOverlay() const { return white_; }
   scene::PictureNode* Background() const { return bg_; }
+  // Makes `node` (in a layer already) the background node; the caller has
+  // let the old one go.
+  void SetBackground(scene::PictureNode* node) { bg_ = node; }
 
   std::array<CharaSlot, kCharaSlotCount> chara{};
   std::array<PicBank, kPicBankCount> banks;
@@ -122,6 +131,8 @@ class GameScene {
   scene::Layer* chat_layer = nullptr;
   scene::ChatTextView* chat_view = nullptr;
   EffectList effects;
+  // The background's change count, as CharaSlot::changes.
+  uint32_t bg_changes = 0;
 
  private:
   scene::SurfacePictureNode* MakeOverlay(int32_t width, int32_t height, uint32_t colour);

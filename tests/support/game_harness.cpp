@@ -5,6 +5,7 @@
 
 #include "app/act.h"
 #include "app/context.h"
+#include "app/frame.h"
 #include "app/frame_hooks.h"
 #include "app/frame_run_hooks.h"
 #include "app/frame_script_host.h"
@@ -20,6 +21,7 @@
 #include "base/context.h"
 #include "game/context.h"
 #include "game/main_run.h"
+#include "graphics/ddraw_device.h"
 #include "platform/termination.h"
 #include "platform/window.h"
 #include "scene/group_node.h"
@@ -52,6 +54,21 @@ void ResetContexts() {
   platform::ClearTermination();
 }
 
+// The scene drawn while the display device lets frames reach the window.
+class DeviceFrame final : public app::SceneFrame {
+ public:
+  DeviceFrame(scene::GroupNode* root, scene::ScreenRootBase* screen, scene::StripTarget* window,
+              const graphics::DDrawDevice* device)
+      : SceneFrame(root, screen, window), device_(device) {}
+  void Draw() override {
+    SetCopyToWindow(device_->CopyToWindow());
+    SceneFrame::Draw();
+  }
+
+ private:
+  const graphics::DDrawDevice* device_;
+};
+
 }  // namespace
 
 struct GameHarness::State {
@@ -64,10 +81,22 @@ struct GameHarness::State {
   std::unique_ptr<app::WindowMessages> messages;
   scene::GroupNode* root = nullptr;
   scene::ScreenRoot* screen = nullptr;
+  graphics::DDrawDevice display;
   std::unique_ptr<app::SceneFrame> frame;
   DumpHost host;
   app::GuriLink recorder;
+  std::function<void(uint64_t)> probe;
 };
+
+namespace {
+
+void RunProbe(app::ACT* node, int message, intptr_t, intptr_t) {
+  auto* probe = reinterpret_cast<std::function<void(uint64_t)>*>(node->data);
+  // The frame counter counts the frame being run.
+  if (message == app::kActTick && *probe) (*probe)(app::Context().frame.frames - 1);
+}
+
+}  // namespace
 
 GameHarness::GameHarness(int32_t width, int32_t height) : state_(std::make_unique<State>()) {
   sound::SoundShutdown();
@@ -105,9 +134,11 @@ GameHarness::GameHarness(int32_t width, int32_t height) : state_(std::make_uniqu
   const int32_t skip = app::InitialSkip(app.settings.skip_frame);
   s.screen->SetSkipCounter(skip);
   s.screen->SetSkipReload(skip);
-  s.frame = std::make_unique<app::SceneFrame>(s.root, s.screen, s.window_frame.get());
+  s.frame = std::make_unique<DeviceFrame>(s.root, s.screen, s.window_frame.get(), &s.display);
   app.scene = s.frame.get();
   app::InitACT();
+  // Level 3 runs right after the scene's draw.
+  app::AttachACT(3, app::MakeACT(&RunProbe, reinterpret_cast<intptr_t>(&s.probe)));
   scene::Context().clock = &app::AppClock();
 
   script::Context().host = &s.host;
@@ -117,6 +148,7 @@ GameHarness::GameHarness(int32_t width, int32_t height) : state_(std::make_uniqu
   game.system_store = s.system_store;
   game.sound_store = s.sound_store;
   game.recorder = &s.recorder;
+  game.display = &s.display;
 }
 
 GameHarness::~GameHarness() {
@@ -149,6 +181,10 @@ void GameHarness::Replay(const std::vector<HarnessInput>& records) {
   for (const HarnessInput& r : records) {
     hooks.input.push_back(app::MousePathRecord{r.x, r.y, r.wheel, r.held, r.pressed, r.repeat});
   }
+}
+
+void GameHarness::Request(int32_t request) {
+  app::SetPendingRequest(request);
 }
 
 int GameHarness::Run(const std::string& file, int mode) {
@@ -184,6 +220,18 @@ uint32_t GameHarness::Clock() const {
 
 scene::ScreenRoot* GameHarness::Screen() const {
   return state_->screen;
+}
+
+graphics::DDrawDevice& GameHarness::Display() const {
+  return state_->display;
+}
+
+const platform::WindowCanvas& GameHarness::Canvas() const {
+  return state_->window->Canvas();
+}
+
+void GameHarness::EachFrame(std::function<void(uint64_t frame)> probe) {
+  state_->probe = std::move(probe);
 }
 
 const std::string& GameHarness::Globals() const {

@@ -1,17 +1,25 @@
 // A game run as the game loop runs it, with no display and no person: a
 // game folder the test writes (script/, system/, sound/ as folder stores),
 // a null window whose canvas the screen root draws into, the frame step on
-// the virtual clock (16 ms a frame), input replayed frame by frame and the
-// null sound device.
+// the virtual clock (16 ms a frame), input replayed frame by frame, the
+// null sound device, and a display device whose copy-to-window flag the
+// frame follows.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
 
+namespace vesqua::graphics {
+class DDrawDevice;
+}
+namespace vesqua::platform {
+class WindowCanvas;
+}
 namespace vesqua::scene {
 class ScreenRoot;
 }
@@ -45,6 +53,9 @@ class GameHarness {
   // Record k is the input of frame k (counted from the harness's first
   // frame); after the last one nothing is held.
   void Replay(const std::vector<HarnessInput>& records);
+  // The request (1 reset, 2 load, 3 roll back) the next frame of a run
+  // throws, as the menu sets it.
+  void Request(int32_t request);
 
   // One pass of the game loop: flags cleared, cursor 0, the fiber table set
   // up, RunMainScript(file, mode), the mouse-path recorder ended, the sound
@@ -59,6 +70,12 @@ class GameHarness {
   // The virtual clock, in milliseconds.
   uint32_t Clock() const;
   scene::ScreenRoot* Screen() const;
+  graphics::DDrawDevice& Display() const;
+  // The picture the player sees: what the frames copied to the window.
+  const platform::WindowCanvas& Canvas() const;
+  // Called in every frame after the scene was drawn, with the frame's
+  // number (null: none).
+  void EachFrame(std::function<void(uint64_t frame)> probe);
   // The global variables as the last run left them ("value.txt" form).
   const std::string& Globals() const;
 
