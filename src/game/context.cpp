@@ -13,8 +13,20 @@ void GameContext::Reset() {
   save = nullptr;
   default_options = DefaultOptionsHistories();
   default_save = DefaultSaveData();
+  chooser = nullptr;
+  system = nullptr;
+  wallpaper = nullptr;
+  desktop_wallpaper.reset();
+  system_state = SystemState();
   dispatch = nullptr;
   recorder = nullptr;
+}
+
+platform::Wallpaper& WallpaperService() {
+  GameContext& c = Context();
+  if (c.wallpaper) return *c.wallpaper;
+  if (!c.desktop_wallpaper) c.desktop_wallpaper = platform::MakeWallpaper("gsettings");
+  return *c.desktop_wallpaper;
 }
 
 GameContext& Context() {

@@ -1,11 +1,18 @@
 // Process-wide state of the game command set: the game's scene and its
 // tables, the stores and screen it is given, the options and histories,
-// the save file and the dispatch, in one object with a reset.
+// the save file and its slot chooser, the shell's services, SYSTEM's state
+// and the dispatch, in one object with a reset.
 #pragma once
+
+#include <memory>
 
 #include "game/game_scene.h"
 #include "game/options_histories.h"
 #include "game/save_data.h"
+#include "game/save_slot_chooser.h"
+#include "game/system_services.h"
+#include "game/system_state.h"
+#include "platform/wallpaper.h"
 
 namespace vesqua::base {
 class Archive;
@@ -40,6 +47,17 @@ struct GameContext {
   DefaultOptionsHistories default_options;
   DefaultSaveData default_save;
 
+  // Not owned; null: the defaults below (no dialog, no window, the
+  // desktop's own wallpaper service).
+  SaveSlotChooser* chooser = nullptr;
+  SystemServices* system = nullptr;
+  platform::Wallpaper* wallpaper = nullptr;
+  NoSlotChooser default_chooser;
+  SystemServices default_system;
+  std::unique_ptr<platform::Wallpaper> desktop_wallpaper;  // made on first use
+
+  SystemState system_state;
+
   // Not owned; null: the game's own families (GameDispatch).
   const CommandDispatch* dispatch = nullptr;
 
@@ -62,6 +80,20 @@ inline OptionsHistories& Options() {
 inline SaveData& Saves() {
   GameContext& c = Context();
   return c.save ? *c.save : c.default_save;
+}
+// The slot chooser, the shell's services and the wallpaper service.
+inline SaveSlotChooser& Chooser() {
+  GameContext& c = Context();
+  return c.chooser ? *c.chooser : c.default_chooser;
+}
+inline SystemServices& System() {
+  GameContext& c = Context();
+  return c.system ? *c.system : c.default_system;
+}
+platform::Wallpaper& WallpaperService();
+// The scene title the save dialog captions a slot with.
+inline const std::string& SceneTitle() {
+  return Context().system_state.scene_title;
 }
 
 }  // namespace vesqua::game
