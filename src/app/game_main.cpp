@@ -95,6 +95,7 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   game::Context().system_store = shell.stores.system.get();
   game::Context().sound_store = shell.stores.sound.get();
   game::Context().recorder = &recorder_;
+  game::Context().save = &save_file_;
   shell.screen = ChooseScreen(shell.options.screen_mode, shell.stores.script.get());
   app.screen_width = shell.screen.width;
   app.screen_height = shell.screen.height;

@@ -48,6 +48,7 @@ void GameWindow::ReleaseAll() {
   if (game.system_store == shell.stores.system.get()) game.system_store = nullptr;
   if (game.sound_store == shell.stores.sound.get()) game.sound_store = nullptr;
   if (game.recorder == &recorder_) game.recorder = nullptr;
+  if (game.save == &save_file_) game.save = nullptr;
   GuriEnd();
   shell.stores = DataStores();
   if (script.host == &host_) script.host = nullptr;

@@ -17,6 +17,7 @@
 #include "app/guri_link.h"
 #include "app/window_frame.h"
 #include "app/window_messages.h"
+#include "game/disk_save_data.h"
 #include "graphics/ddraw_device.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -100,7 +101,8 @@ class GameWindow {
   GameScriptHost host_;
   GameLink game_;
   DialogSet dialogs_;
-  GuriLink recorder_;  // the game's way to the mouse-path recorder
+  GuriLink recorder_;             // the game's way to the mouse-path recorder
+  game::DiskSaveData save_file_;  // "savedata.dat" in the executable's folder
 };
 
 // SelectCursor: for 0 <= n < 32 and an existing window, cursor n is shown

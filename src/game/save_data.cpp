@@ -3,23 +3,13 @@
 #include "game/save_data.h"
 
 #include <cerrno>
-#include <ctime>
 
 #include "game/save_file.h"
 
 namespace vesqua::game {
 
 SlotTime SaveData::Now() {
-  // (<chrono> cannot be compiled to CP932: its unit names hold a micro sign.)
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  std::tm parts{};
-  localtime_r(&now.tv_sec, &parts);
-  const long ms = now.tv_nsec / 1000000;
-  auto u16 = [](long v) { return static_cast<uint16_t>(v); };
-  return SlotTime{u16(parts.tm_year + 1900), u16(parts.tm_mon + 1), u16(parts.tm_wday),
-                  u16(parts.tm_mday),        u16(parts.tm_hour),    u16(parts.tm_min),
-                  u16(parts.tm_sec),         u16(ms)};
+  return LocalSlotTime();
 }
 
 void SaveData::LoadGlobal() {

@@ -58,12 +58,20 @@ void CompleteSlots(ChunkList& list) {
   }
 }
 
-bool Damaged(const ChunkList& list) {
-  if (CutShort(list.Find(kGlobal))) return true;
-  for (int slot = 0; slot < kSaveSlotCount; ++slot) {
-    if (CutShort(list.Find(SlotTag(slot)))) return true;
-  }
-  return false;
+// A cut last line is dropped (its reader skips it), so the rewritten file
+// reads whole again; answers whether one was.
+bool DropCutLine(ChunkNode* node) {
+  if (!CutShort(node)) return false;
+  const size_t lf = node->data.rfind('\n');
+  node->data.resize(lf == std::string::npos ? 0 : lf + 1);
+  return true;
+}
+
+bool DropCutLines(ChunkList& list) {
+  bool cut = DropCutLine(list.Find(kGlobal));
+  for (int slot = 0; slot < kSaveSlotCount; ++slot)
+    cut = DropCutLine(list.Find(SlotTag(slot))) || cut;
+  return cut;
 }
 
 // HEAD, TABL, GLBL and the 16 slots as the list holds them; `fresh`, when
@@ -144,7 +152,8 @@ LoadedSaveData LoadSaveData(SaveData& file) {
   }
   const bool whole = loaded.list.Parse(read.bytes.data(), read.bytes.size());
   const bool added = AddStandardChunks(loaded.list);
-  const bool damaged = !whole || added || Damaged(loaded.list);
+  const bool cut = DropCutLines(loaded.list);
+  const bool damaged = !whole || added || cut;
   loaded.state = damaged ? SaveFileState::kDamaged : SaveFileState::kRead;
   loaded.original = std::move(read.bytes);
   CompleteSlots(loaded.list);
@@ -166,14 +175,29 @@ void SetHeadSlot(ChunkList& list, int32_t slot) {
 }
 
 SlotTable ReadTable(const ChunkList& list) {
-  const ChunkNode* table = list.Find(kTable);
-  return ReadSlotTable(table ? std::string_view(table->data) : std::string_view());
+  const ChunkNode* rows = list.Find(kTable);
+  return SlotTable{HeadSlot(list),
+                   DecodeSlotRows(rows ? std::string_view(rows->data) : std::string_view())};
 }
 
 void WriteTable(ChunkList& list, const SlotTable& table) {
+  SetHeadSlot(list, ValidSlot(table.head) ? table.head : 0);
   ChunkNode* node = list.Find(kTable);
   if (!node) node = list.Add(kTable);
-  node->data = WriteSlotTable(table);
+  node->data = EncodeSlotRows(table.rows);
+}
+
+bool ReadSlotTableFile(SaveData& file, SlotTable* table) {
+  const LoadedSaveData loaded = LoadSaveData(file);
+  if (loaded.state == SaveFileState::kUnreadable) return false;
+  *table = ReadTable(loaded.list);
+  return true;
+}
+
+bool WriteSlotTableFile(SaveData& file, const SlotTable& table) {
+  LoadedSaveData loaded = LoadSaveData(file);
+  WriteTable(loaded.list, table);
+  return WriteSaveData(file, loaded);
 }
 
 bool WriteSaveData(SaveData& file, const LoadedSaveData& loaded) {
@@ -186,12 +210,12 @@ bool SaveSlot(SaveData& file, int slot, const std::string* caption, const std::s
   LoadedSaveData loaded = LoadSaveData(file);
   if (loaded.state == SaveFileState::kUnreadable) return Replace(file, loaded, "");
   SlotTable rows = table ? *table : ReadTable(loaded.list);
-  SlotRow& row = rows[slot];
+  SlotRow& row = rows.rows[slot];
   row.used = true;
   if (caption) row.caption = CutText(*caption, kSlotCaptionBytes);
   if (comment) row.comment = CutText(*comment, kSlotCommentBytes);
   row.time = file.Now();
-  SetHeadSlot(loaded.list, slot);
+  rows.head = slot;
   WriteTable(loaded.list, rows);
 
   const script::ScriptContext& state = script::Context();

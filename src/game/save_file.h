@@ -41,8 +41,16 @@ LoadedSaveData LoadSaveData(SaveData& file);
 // The HEAD slot; 0 when HEAD is missing, short or outside 0..15.
 int32_t HeadSlot(const ChunkList& list);
 void SetHeadSlot(ChunkList& list, int32_t slot);
+// HEAD and TABL as one table, and back (a head outside 0..15 writes 0).
 SlotTable ReadTable(const ChunkList& list);
 void WriteTable(ChunkList& list, const SlotTable& table);
+
+// The save and load dialog's reads and writes of the table. A missing file
+// reads as a new file's table; false when the file is there but cannot be
+// read. A write keeps every other chunk as it was; false when the file
+// could not be replaced (it then stays as it was).
+bool ReadSlotTableFile(SaveData& file, SlotTable* table);
+bool WriteSlotTableFile(SaveData& file, const SlotTable& table);
 
 // Rewrites the file with every chunk of the list in list order. False, with
 // the file as it was, when it could not be read (it is never replaced),

@@ -16,8 +16,8 @@ SlotChoice NoSlotChooser::ChooseSaveSlot(int mode) {
 int32_t SaveThroughDialog() {
   const SlotChoice choice = Chooser().ChooseSaveSlot(kSlotDialogSave);
   if (choice.slot < 0) return -1;
-  const bool saved = SaveSlot(Saves(), choice.slot, nullptr, nullptr,
-                              choice.table ? &*choice.table : nullptr);
+  const bool saved =
+      SaveSlot(Saves(), choice.slot, nullptr, nullptr, choice.table ? &*choice.table : nullptr);
   platform::MessageBox(saved ? "セーブしました" : "セーブできませんでした", "セーブ");
   return choice.slot;
 }

@@ -26,10 +26,12 @@ struct SlotChoice {
 class SaveSlotChooser {
  public:
   virtual ~SaveSlotChooser() = default;
-  // Runs the dialog over the context's save file (LoadSaveData). In load
-  // mode, and in save mode when cancelled, it writes the player's edits
-  // back itself (WriteSaveData); a file that cannot be read is reported by
-  // the dialog and answers -1.
+  // Runs the dialog over the table of the context's save file
+  // (ReadSlotTableFile of Saves()). In load mode, and in save mode when
+  // cancelled, it writes the player's edits back itself
+  // (WriteSlotTableFile); in save mode with a slot chosen it hands the
+  // table back unwritten. A file that cannot be read is reported by the
+  // dialog and answers -1.
   virtual SlotChoice ChooseSaveSlot(int mode) = 0;
 };
 

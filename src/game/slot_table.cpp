@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "base/byte_order.h"
 #include "platform/text_codec.h"
@@ -38,10 +39,23 @@ std::string CutText(std::string_view text, size_t max_bytes) {
   return std::string(text.substr(0, platform::Cp932CutLength(text, max_bytes)));
 }
 
-SlotTable ReadSlotTable(std::string_view bytes) {
+SlotTime LocalSlotTime() {
+  // (<chrono> cannot be compiled to CP932: its unit names hold a micro sign.)
+  std::timespec now{};
+  std::timespec_get(&now, TIME_UTC);
+  std::tm parts{};
+  localtime_r(&now.tv_sec, &parts);
+  const long ms = now.tv_nsec / 1000000;
+  auto u16 = [](long v) { return static_cast<uint16_t>(v); };
+  return SlotTime{
+      u16(parts.tm_year + 1900), u16(parts.tm_mon + 1), u16(parts.tm_wday), u16(parts.tm_mday),
+      u16(parts.tm_hour),        u16(parts.tm_min),     u16(parts.tm_sec),  u16(ms)};
+}
+
+SlotRows DecodeSlotRows(std::string_view bytes) {
   uint8_t raw[kSlotTableBytes] = {};
   std::memcpy(raw, bytes.data(), std::min(bytes.size(), sizeof raw));
-  SlotTable table;
+  SlotRows table;
   for (int i = 0; i < kSaveSlotCount; ++i) {
     const uint8_t* row = raw + i * kSlotRowBytes;
     SlotRow& r = table[i];
@@ -57,7 +71,7 @@ SlotTable ReadSlotTable(std::string_view bytes) {
   return table;
 }
 
-std::string WriteSlotTable(const SlotTable& table) {
+std::string EncodeSlotRows(const SlotRows& table) {
   uint8_t raw[kSlotTableBytes] = {};
   for (int i = 0; i < kSaveSlotCount; ++i) {
     uint8_t* row = raw + i * kSlotRowBytes;

@@ -40,14 +40,26 @@ struct SlotRow {
   bool operator==(const SlotRow&) const = default;
 };
 
-using SlotTable = std::array<SlotRow, kSaveSlotCount>;
+using SlotRows = std::array<SlotRow, kSaveSlotCount>;
+
+// The table as the save and load dialog works on it: the slot saved (or
+// chosen for saving) last and the rows.
+struct SlotTable {
+  int32_t head = 0;  // 0..15
+  SlotRows rows;
+
+  bool operator==(const SlotTable&) const = default;
+};
 
 // The rows of a table chunk's bytes. Bytes past the end of a short chunk
 // read as 0; a text ends at its NUL or at the end of its field.
-SlotTable ReadSlotTable(std::string_view bytes);
-// The 1120 bytes of the table; each text cut to its field at a character
+SlotRows DecodeSlotRows(std::string_view bytes);
+// The 1120 bytes of the rows; each text cut to its field at a character
 // boundary, the rest of the field zero.
-std::string WriteSlotTable(const SlotTable& table);
+std::string EncodeSlotRows(const SlotRows& rows);
+
+// The local time now.
+SlotTime LocalSlotTime();
 
 // The text cut to at most `max_bytes`, never inside a double-byte
 // character.
