@@ -19,8 +19,8 @@ constexpr const char* kStyleKey = "picture-options";
 
 // Bytes a file address keeps as they are; every other byte is %XX.
 bool UriSafe(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 std::string FileUri(const std::string& host_path) {
