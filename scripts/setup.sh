@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev lua5.4 liblua5.4-dev
   # outside tools the tests compare against
   imagemagick sox lame vorbis-tools mpg123 libtiff-tools libjpeg-turbo-progs
-  libxml2-utils espeak-ng xvfb python3 gettext
+  libxml2-utils espeak-ng xvfb python3 python3-pil gettext
   # the real-window checks under Xvfb: keys, window geometry and a window manager
   xdotool x11-utils evilwm
 )

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/byte_order.h"
+#include "base/exception_handle.h"
 #include "game/context.h"
 #include "game/game_command.h"
 #include "game/game_scene.h"
@@ -194,6 +195,15 @@ int PictureTest::Run(const std::string& script) {
   faults_ = "not checked";
   marks_.clear();
   return harness_->Run();
+}
+
+std::string PictureTest::Error(const std::string& script) {
+  try {
+    Run(script);
+  } catch (const base::ExceptionHandle& e) {
+    return "line " + std::to_string(e.Line) + ": " + e.Message;
+  }
+  return "";
 }
 
 uint32_t PictureTest::Pixel(int32_t x, int32_t y) const {

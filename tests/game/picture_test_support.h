@@ -49,6 +49,9 @@ class PictureTest : public ::testing::Test {
   // scene's shape checked at its teardown (SceneFaults into faults_).
   // Answers the run's result. `on_frame` runs after each frame's draw.
   int Run(const std::string& script);
+  // Runs `script` as Run does; "" or "line N: message" for the error that
+  // ended it.
+  std::string Error(const std::string& script);
   // SYSTEM REPORT in a script notes the frame the harness runs next in
   // marks_; SYSTEM SNAP calls on_snap.
   // The text a script thread runs when the main script says SYSTEM STATUS.

@@ -63,9 +63,9 @@ bool HasWord(const std::string& text, std::string_view word) {
   return false;
 }
 
-// MODE's words, searched ignoring case, the first of each list deciding:
-// the operation, the transparency row, and ALPHAMASK.
-uint32_t ModeFlags(const std::string& mode) {
+}  // namespace
+
+uint32_t PicModeFlags(const std::string& mode) {
   struct Word {
     const char* word;
     uint32_t flags;
@@ -96,6 +96,8 @@ uint32_t ModeFlags(const std::string& mode) {
   if (HasWord(upper, "ALPHAMASK")) flags |= graphics::kBlitSourceAlpha;
   return flags;
 }
+
+namespace {
 
 script::ScriptCommand* PicLoad(GameCommand& c, GameScene& scene, script::ExprNode*) {
   const std::string file = RequiredFile(c);
@@ -150,7 +152,7 @@ script::ScriptCommand* PicCopy(GameCommand& c, GameScene& scene, script::ExprNod
   const base::Rect area = AreaOr(c, "SRCAREA", source->Bounds());
   const std::string mode = c.GetParamStringDup("MODE", "COPY").value_or("COPY");
   graphics::BlitParams params;
-  params.flags = ModeFlags(mode);
+  params.flags = PicModeFlags(mode);
   params.level = static_cast<int16_t>(static_cast<uint32_t>(c.GetParamIntDefault("RATE", 0)) << 3);
   target->Blt(pos[0], pos[1], source.get(), &area, nullptr, &params);
   return c.NextCommand();

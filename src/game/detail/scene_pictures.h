@@ -68,6 +68,10 @@ int32_t CheckedIndex(GameCommand& c, const char* name, int32_t fallback, int32_t
 // LAYER (default `fallback`), checked to lie in 0..23.
 int32_t CheckedLayer(GameCommand& c, int32_t fallback);
 
+// PIC COPY's MODE words, searched ignoring case, the first of each list
+// deciding: the operation, the transparency row, and ALPHAMASK.
+uint32_t PicModeFlags(const std::string& mode);
+
 // Exactly `n` (1..4) values of a list parameter into `values`; false, the
 // values untouched, when it is absent or holds another count.
 bool ReadList(GameCommand& c, const char* name, int32_t* values, int n);
