@@ -28,6 +28,11 @@ GameScript& GameCommand::Game() const {
   return *static_cast<GameScript*>(Script());
 }
 
+script::ScriptCommand* GameCommand::Yield(script::ExprNode* argument, int32_t value) const {
+  if (argument) argument->SetInt(value);
+  return NextCommand();
+}
+
 GameCommand::~GameCommand() {
   FreeMenuData(menu_data);
   menu_data = nullptr;

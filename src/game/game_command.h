@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/fixed_pool.h"
 #include "script/script_command.h"
@@ -30,6 +31,10 @@ class GameCommand : public script::ScriptCommand {
 
   // The game's interpreter that compiled the record.
   GameScript& Game() const;
+
+  // `value` as the statement's result when it stands as a value; then the
+  // next command.
+  script::ScriptCommand* Yield(script::ExprNode* argument, int32_t value) const;
 
   // Set by MAKEMENU on its own record from the statement to its MENUEND;
   // null on every other record. Owned by the record.

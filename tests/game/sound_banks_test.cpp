@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,18 +31,12 @@ TEST(VolumeToAttenuation, EveryVolumeAgainstExactFractions) {
   for (int32_t v : {-1, INT32_MIN}) EXPECT_EQ(VolumeToAttenuation(v), -10000);
   for (int32_t v : {256, INT32_MAX}) EXPECT_EQ(VolumeToAttenuation(v), 0);
 
-  if (!vesqua::test::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
-  const vesqua::test::CommandResult r = vesqua::test::RunCommand(
-      {"python3", "-c",
-       "from fractions import Fraction as F\n"
-       "print(' '.join(str(int((1 - F(v, 255)) ** 3 * -10000)) for v in range(256)))\n"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::istringstream expected(r.out);
-  for (int32_t v = 0; v < 256; ++v) {
-    int32_t want = 1;
-    expected >> want;
-    EXPECT_EQ(VolumeToAttenuation(v), want) << "v " << v;
-  }
+  const std::vector<int32_t> exact = test::PythonInts(
+      "from fractions import Fraction as F\n"
+      "print(' '.join(str(int((1 - F(v, 255)) ** 3 * -10000)) for v in range(256)))\n");
+  if (exact.empty()) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_EQ(exact.size(), 256u);
+  for (int32_t v = 0; v < 256; ++v) EXPECT_EQ(VolumeToAttenuation(v), exact[v]) << "v " << v;
 }
 
 TEST(EffectiveVolume, KindPercentThenMasterEachCutTowardZero) {

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,20 +137,12 @@ TEST_F(SoundCommandTest, StepFadeWaitsOneFramePerVolumeStepOnTheExactModel) {
             "%@T=4080 %@U=0");
   EXPECT_EQ(test::SpyLog(), std::vector<std::string>{"-1 0 255 theme free 1"});
   ASSERT_EQ(seen.size(), 255u);
-  if (!vesqua::test::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
-  const vesqua::test::CommandResult r =
-      vesqua::test::RunCommand({"python3", "-c",
-                                "from fractions import Fraction as F\n"
-                                "ev = lambda v: v * 60 // 100 * 100 // 100\n"
-                                "print(' '.join(str(int((1 - F(ev(v), 255)) ** 3 * -10000)) for v "
-                                "in range(255, 0, -1)))\n"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::istringstream model(r.out);
-  for (size_t i = 0; i < seen.size(); ++i) {
-    int32_t want = 1;
-    model >> want;
-    EXPECT_EQ(seen[i], want) << "step " << i;
-  }
+  const std::vector<int32_t> model = test::PythonInts(
+      "from fractions import Fraction as F\n"
+      "ev = lambda v: v * 60 // 100 * 100 // 100\n"
+      "print(' '.join(str(int((1 - F(ev(v), 255)) ** 3 * -10000)) for v in range(255, 0, -1)))\n");
+  if (model.empty()) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_EQ(seen, model);
 }
 
 TEST_F(SoundCommandTest, TimedFadeAndTheOtherFades) {

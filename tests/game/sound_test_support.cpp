@@ -2,6 +2,7 @@
 #include "sound_test_support.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "base/archive/store.h"
 #include "base/context.h"
@@ -125,6 +126,16 @@ uint32_t ChannelPosition(int bank) {
   uint32_t play = 0;
   if (channel && channel->buffer) channel->buffer->GetCurrentPosition(&play, nullptr);
   return play;
+}
+
+std::vector<int32_t> PythonInts(const std::string& program) {
+  if (!vesqua::test::HaveProgram("python3")) return {};
+  const vesqua::test::CommandResult r = vesqua::test::RunCommand({"python3", "-c", program});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream in(r.out);
+  std::vector<int32_t> out;
+  for (int32_t v = 0; in >> v;) out.push_back(v);
+  return out;
 }
 
 std::string Missing(std::initializer_list<const char*> programs) {

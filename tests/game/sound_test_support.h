@@ -72,6 +72,10 @@ int32_t ChannelAttenuation(int bank);
 // The play cursor of channel `bank`'s buffer; 0 when it has none.
 uint32_t ChannelPosition(int bank);
 
+// The integers a Python program prints (blank-separated); empty when
+// python3 is missing or the program fails (the failure is reported).
+std::vector<int32_t> PythonInts(const std::string& program);
+
 // The programs a test needs that are missing; "" when all are there.
 std::string Missing(std::initializer_list<const char*> programs);
 

@@ -22,11 +22,6 @@ using script::ScriptCommand;
 
 constexpr const char kCannotPlay[] = "効果音を再生できませんでした。";
 
-ScriptCommand* Yield(GameCommand& c, ExprNode* argument, int32_t value) {
-  if (argument) argument->SetInt(value);
-  return c.NextCommand();
-}
-
 // A voice number 0..31; any other gets a debug line.
 bool IsVoice(int32_t voice, const char* statement) {
   if (voice >= 0 && voice < sound::kVoiceCount) return true;
@@ -56,10 +51,10 @@ SePlayParams ReadSePlay(GameCommand& c) {
 // -1, no error.
 ScriptCommand* SePlay(GameCommand& c, GameScene&, ExprNode* argument) {
   const SePlayParams p = ReadSePlay(c);
-  if (p.voice != -1 && !IsVoice(p.voice, "SE PLAY")) return Yield(c, argument, -1);
+  if (p.voice != -1 && !IsVoice(p.voice, "SE PLAY")) return c.Yield(argument, -1);
   if (!sound::IsSoundEnabled()) {
     c.SetIntVariable("@_SE_BANK_", -1);
-    return Yield(c, argument, -1);
+    return c.Yield(argument, -1);
   }
   if (p.number < 0 || p.number >= sound::kStaticSoundCount) c.Fail(kCannotPlay);
   const int32_t attenuation = Options().VolumeToAttenuation(EffectiveSoundVolume(p.volume));
@@ -67,7 +62,7 @@ ScriptCommand* SePlay(GameCommand& c, GameScene&, ExprNode* argument) {
                                                  p.pan, p.loop ? 1 : 0);
   if (voice == -1) c.Fail(kCannotPlay);
   c.SetIntVariable("@_SE_BANK_", voice);
-  return Yield(c, argument, voice);
+  return c.Yield(argument, voice);
 }
 
 ScriptCommand* SeStop(GameCommand& c, GameScene&, ExprNode*) {
@@ -83,7 +78,7 @@ ScriptCommand* SeStatus(GameCommand& c, GameScene&, ExprNode* argument) {
   if (!IsVoice(voice, "SE STATUS")) return c.NextCommand();
   const int32_t playing = sound::IsVoicePlaying(voice);
   c.SetIntVariable("@_SE_STATUS_", playing);
-  return Yield(c, argument, playing);
+  return c.Yield(argument, playing);
 }
 
 // FILE's extension becomes ".wav"; the whole entry of the script store goes

@@ -56,11 +56,6 @@ int32_t Attenuation(uint8_t code, int32_t volume) {
   return Options().VolumeToAttenuation(EffectiveVolume(code, volume));
 }
 
-ScriptCommand* Yield(GameCommand& c, ExprNode* argument, int32_t value) {
-  if (argument) argument->SetInt(value);
-  return c.NextCommand();
-}
-
 // The switch of what plays on the bank: voice, BGM or the other sounds.
 bool BankEnabled(int bank) {
   const GameOptions& o = Options().Values();
@@ -102,10 +97,10 @@ PlayParams ReadPlay(GameCommand& c, int bank) {
 
 ScriptCommand* Play(GameCommand& c, GameScene& scene, ExprNode* argument) {
   const int bank = ReadBank(c);
-  if (bank < 0) return Yield(c, argument, -1);
+  if (bank < 0) return c.Yield(argument, -1);
   const PlayParams p = ReadPlay(c, bank);
   const int32_t attenuation = Attenuation(c.code, p.volume);
-  if (c.code == script::kCmdVoice && VoiceSkipped(bank)) return Yield(c, argument, -1);
+  if (c.code == script::kCmdVoice && VoiceSkipped(bank)) return c.Yield(argument, -1);
   std::string file;
   c.GetParamString("FILE", &file);
 
@@ -116,7 +111,7 @@ ScriptCommand* Play(GameCommand& c, GameScene& scene, ExprNode* argument) {
     record.kind = c.code;
     record.volume = p.volume;
     sound::SetChannelVolume(bank, attenuation);
-    return Yield(c, argument, bank);
+    return c.Yield(argument, bank);
   }
   options.StopChannel(bank);
   record = SoundBankRecord{c.code, p.pan, p.volume, file};
@@ -126,7 +121,7 @@ ScriptCommand* Play(GameCommand& c, GameScene& scene, ExprNode* argument) {
     options.OpenSoundByName(Context().sound_store, file, bank, p.loop, kRecordedSpeed, attenuation,
                             p.pan);
   }
-  return Yield(c, argument, bank);
+  return c.Yield(argument, bank);
 }
 
 // FADE 1: the volume steps down from the record's to 1, one wait of 8 ms
