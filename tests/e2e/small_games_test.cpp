@@ -3,6 +3,8 @@
 // dialogs, the chat text view driven by the wheel and the right button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_run.h"
 
 namespace vesqua::e2e {
@@ -159,6 +161,90 @@ TEST(SmallGames, TheChatTextViewScrollsByTheWheelAndClosesOnTheRightButton) {
   const int turns = std::stoi(dump.at("%@TURNS"));
   EXPECT_GE(turns, 75);
   EXPECT_LE(turns, 81) << "one callback a frame until frame 80";
+}
+
+// A 24-bit BMP of one colour.
+std::string SolidBmp(int w, int h, int r, int g, int b) {
+  auto le = [](uint32_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += char(v >> (8 * i));
+    return out;
+  };
+  const int stride = (w * 3 + 3) & ~3;
+  std::string row(size_t(stride), '\0');
+  for (int x = 0; x < w; ++x)
+    row[x * 3] = char(b), row[x * 3 + 1] = char(g), row[x * 3 + 2] = char(r);
+  std::string pixels;
+  for (int y = 0; y < h; ++y) pixels += row;
+  return "BM" + le(uint32_t(54 + pixels.size()), 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) +
+         le(h, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(uint32_t(pixels.size()), 4) + le(2835, 4) +
+         le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
+}
+
+int M256(int a, int x) {
+  return a * x / 256;
+}
+
+// A background's transition, frame by frame, against the blend formula: with
+// TIME 0 each of the 17 steps takes one frame at level 16 k. The plain raster
+// forms (-M) are exact; the fast forms may differ by a few levels.
+TEST(SmallGames, BackgroundTransitionsStepTheBlendLevelOneFrameAStep) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::function<std::array<int, 3>(int)> want;  // the colour at step k
+  };
+  const std::array<int, 3> a = {200, 100, 50}, b = {40, 220, 120};
+  const Case cases[] = {
+      {"fade in over black", "BG LOAD FILE=\"a\" FADE=1 TIME=0\n",
+       [&](int k) {
+         return std::array<int, 3>{M256(16 * k, a[0]), M256(16 * k, a[1]), M256(16 * k, a[2])};
+       }},
+      {"cross-fade", "BG LOAD FILE=\"a\"\nBG LOAD FILE=\"b\" FADE=2 TIME=0\n",
+       [&](int k) {
+         std::array<int, 3> c;
+         for (int i = 0; i < 3; ++i) c[i] = M256(16 * k, b[i]) + M256(256 - 16 * k, a[i]);
+         return c;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool plain : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (plain ? " -M" : ""));
+      EngineRun run;
+      WriteSystemSounds(run);
+      run.WriteGameFile("script/data/a.bmp", SolidBmp(64, 48, a[0], a[1], a[2]));
+      run.WriteGameFile("script/data/b.bmp", SolidBmp(64, 48, b[0], b[1], b[2]));
+      run.Start(std::string("WAIT 160 CANCEL=0\n") + c.script + "WAIT 100000 CANCEL=0\n");
+      RunOptions options;
+      options.frames = 60;
+      options.args = {"-C0"};  // a small screen keeps the captures quick
+      if (plain) options.args.push_back("-M");
+      for (int f = 0; f < 40; ++f) options.capture_at.push_back(f);
+      ASSERT_EQ(run.Run(options).exit_code, 0);
+      const int tolerance = plain ? 0 : 2;
+      auto near = [&](const std::array<int, 3>& got, const std::array<int, 3>& want) {
+        for (int i = 0; i < 3; ++i) {
+          if (std::abs(got[i] - want[i]) > tolerance) return false;
+        }
+        return true;
+      };
+      // Step 1 starts the row: step k shows in the k-th frame from there, and
+      // the frame before it shows step 0 (what was there before).
+      int first = -1;
+      for (int f = 1; f < 40 && first < 0; ++f) {
+        if (near(run.Captured(f).At(10, 10), c.want(1))) first = f;
+      }
+      ASSERT_GT(first, 0) << "no frame shows the first step";
+      EXPECT_TRUE(near(run.Captured(first - 1).At(10, 10), c.want(0)));
+      for (int k = 2; k <= 16 && first + k - 1 < 40; ++k) {
+        const std::array<int, 3> got = run.Captured(first + k - 1).At(10, 10);
+        EXPECT_TRUE(near(got, c.want(k)))
+            << "step " << k << ": " << got[0] << "," << got[1] << "," << got[2];
+      }
+      EXPECT_TRUE(near(run.Last().At(10, 10), c.want(16)));
+      EXPECT_EQ(run.Last().At(100, 100), (std::array<int, 3>{0, 0, 0})) << "outside the picture";
+    }
+  }
 }
 
 }  // namespace
