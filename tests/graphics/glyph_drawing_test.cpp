@@ -474,6 +474,69 @@ TEST(BlendOversampledGlyph32, SummingFirstGivesTheSamePixels) {
   }
 }
 
+// Every width (four pixels at a time and the rest one by one) against the
+// formula written out per pixel, over random pixels and coverage.
+TEST(BlendCoverage32, EqualsTheFormulaOnEveryWidth) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int mode : {0, 1}) {
+    for (int w = 1; w <= 11; ++w) {
+      constexpr int kH = 3;
+      Surface32 target;
+      target.Create(w, kH);
+      std::vector<uint8_t> coverage(static_cast<size_t>(w) * kH);
+      std::vector<uint32_t> before(coverage.size());
+      for (size_t i = 0; i < coverage.size(); ++i) {
+        const uint32_t r = next();
+        coverage[i] = r % 3 == 0 ? 0 : (r % 5 == 0 ? 255 : static_cast<uint8_t>(next()));
+        before[i] = next() | (next() & 0xFF) << 24;
+        SetPixel(target, static_cast<int>(i) % w, static_cast<int>(i) / w, before[i]);
+      }
+      const uint32_t color = next() & 0xFFFFFF;  // 0x00BBGGRR
+      BlendCoverage32(target.PixelAt(0, 0), target.Stride(), coverage.data(), w, w, kH, color,
+                      mode);
+      for (size_t i = 0; i < coverage.size(); ++i) {
+        const uint32_t c = coverage[i], old = before[i], t = old >> 24;
+        uint32_t want = old;
+        if (c) {
+          const uint32_t k = mode ? c : std::min<uint32_t>(255, t + c);
+          const uint32_t rgb[3] = {color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF};
+          want = (255 - ((255 - c) * (255 - t) + 255 * c) / 255) << 24;
+          for (int ch = 0; ch < 3; ++ch) {  // red, green, blue from the top byte down
+            const uint32_t o = old >> (16 - 8 * ch) & 0xFF;
+            want |= ((o * (255 - k) + rgb[ch] * k) / 255) << (16 - 8 * ch);
+          }
+        }
+        ASSERT_EQ(Pixel(target, static_cast<int>(i) % w, static_cast<int>(i) / w), want)
+            << "mode " << mode << " width " << w << " pixel " << i;
+      }
+    }
+  }
+}
+
+// Any sample values: each block's 16 samples summed and cut to 255, four
+// blocks at a time and the rest one by one.
+TEST(SumOversampledGlyph, SumsAndCutsOnEveryWidth) {
+  uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int w = 1; w <= 9; ++w) {
+    constexpr int kH = 2;
+    std::vector<uint8_t> samples(static_cast<size_t>(w) * 4 * kH * 4);
+    for (uint8_t& v : samples) v = next() % 4 == 0 ? static_cast<uint8_t>(next()) : next() % 16;
+    std::vector<uint8_t> sums(static_cast<size_t>(w) * kH);
+    SumOversampledGlyph(samples.data(), w * 4, w, kH, sums.data(), w);
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint32_t want = 0;
+        for (int i = 0; i < 16; ++i)
+          want += samples[static_cast<size_t>((y * 4 + i / 4) * w * 4 + x * 4 + i % 4)];
+        ASSERT_EQ(sums[static_cast<size_t>(y * w + x)], std::min<uint32_t>(want, 255))
+            << "width " << w << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 std::unique_ptr<platform::Font> Gothic(int height, int quality) {
   platform::LogFont d;
   d.height = height;
