@@ -7,6 +7,7 @@
 
 #include "game/context.h"
 #include "game/game_script.h"
+#include "game/slot_text.h"
 #include "game/sound_banks.h"
 #include "game_test_support.h"
 
@@ -39,6 +40,11 @@ TEST_F(HistoryCommandTest, TitlesTextsAndClear) {
   // Found with either question mark, as the save file will give it back.
   EXPECT_EQ(IsInHistory(kTextHistory, "本当?"), 1);
   EXPECT_EQ(IsInHistory(kTextHistory, "本当？"), 1);
+  // The save file ends each entry at a '?': the text comes back whole.
+  HistoryLists back;
+  ASSERT_TRUE(ReadHistoryText(WriteHistoryText(h), &back));
+  Options().Histories() = back;
+  for (const char* text : {"本当?", "本当？"}) EXPECT_EQ(IsInHistory(kTextHistory, text), 1);
 
   // BGM is a keyword; the tilde makes it the sub-command word.
   Run("HISTORY ~BGM CLEAR=1 STR=\"b02\"\nHISTORY TEXT CLEAR=0 STR=\"x\"\nHISTORY PICT CLEAR=1\n");
