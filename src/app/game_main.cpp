@@ -96,6 +96,7 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   game::Context().sound_store = shell.stores.sound.get();
   game::Context().recorder = &recorder_;
   game::Context().save = &save_file_;
+  game::Context().system = &system_;
   shell.screen = ChooseScreen(shell.options.screen_mode, shell.stores.script.get());
   app.screen_width = shell.screen.width;
   app.screen_height = shell.screen.height;

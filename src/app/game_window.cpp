@@ -49,6 +49,7 @@ void GameWindow::ReleaseAll() {
   if (game.sound_store == shell.stores.sound.get()) game.sound_store = nullptr;
   if (game.recorder == &recorder_) game.recorder = nullptr;
   if (game.save == &save_file_) game.save = nullptr;
+  if (game.system == &system_) game.system = nullptr;
   GuriEnd();
   shell.stores = DataStores();
   if (script.host == &host_) script.host = nullptr;

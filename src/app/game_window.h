@@ -15,6 +15,7 @@
 #include "app/game_link.h"
 #include "app/game_script_host.h"
 #include "app/guri_link.h"
+#include "app/system_link.h"
 #include "app/window_frame.h"
 #include "app/window_messages.h"
 #include "game/disk_save_data.h"
@@ -103,6 +104,7 @@ class GameWindow {
   DialogSet dialogs_;
   GuriLink recorder_;             // the game's way to the mouse-path recorder
   game::DiskSaveData save_file_;  // "savedata.dat" in the executable's folder
+  SystemLink system_;             // SYSTEM's way into the shell
 };
 
 // SelectCursor: for 0 <= n < 32 and an existing window, cursor n is shown

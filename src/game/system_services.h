@@ -1,6 +1,7 @@
 // What SYSTEM needs of the program's shell: the game window's menu and
-// title, the help address, the version dialog's texts and this frame's key
-// presses. The default has no window and keeps nothing.
+// title, the help address, the version dialog's texts, this frame's key
+// presses and the reset request. The default has no window and keeps
+// nothing.
 #pragma once
 
 #include <string>
@@ -30,6 +31,9 @@ class SystemServices {
   virtual void SetVersionTexts(const VersionTexts& /*texts*/) {}
   // Forgets the presses of this frame, so they reach no later wait.
   virtual void FlashKeys() {}
+  // Makes the reset the pending request of the next frame step; false
+  // without a frame step (SYSTEM RESET then raises it after its frame).
+  virtual bool RequestReset() { return false; }
 };
 
 }  // namespace vesqua::game

@@ -15,6 +15,7 @@
 #include "app/input.h"
 #include "app/mouse_path.h"
 #include "app/scene_frame.h"
+#include "app/system_link.h"
 #include "app/window_frame.h"
 #include "app/window_messages.h"
 #include "base/archive/store.h"
@@ -85,6 +86,7 @@ struct GameHarness::State {
   std::unique_ptr<app::SceneFrame> frame;
   DumpHost host;
   app::GuriLink recorder;
+  app::SystemLink system;
   std::function<void(uint64_t)> probe;
 };
 
@@ -148,6 +150,7 @@ GameHarness::GameHarness(int32_t width, int32_t height) : state_(std::make_uniqu
   game.system_store = s.system_store;
   game.sound_store = s.sound_store;
   game.recorder = &s.recorder;
+  game.system = &s.system;
   game.display = &s.display;
 }
 
