@@ -18,6 +18,8 @@ packages=(
   libxml2-utils espeak-ng xvfb python3 python3-pil gettext
   # the real-window checks under Xvfb: keys, window geometry and a window manager
   xdotool x11-utils evilwm
+  # the desktop's wallpaper setting (gsettings and its schemas)
+  libglib2.0-bin gsettings-desktop-schemas
 )
 
 missing=()
