@@ -108,11 +108,9 @@ void GameWindow::OnCommand(int32_t command, intptr_t param) {
     case kCmdSave: {
       const int32_t slot = CurrentDialogs().ChooseSaveSlot();
       if (slot < 0) break;
-      if (game && game->SaveSlot(slot)) {
-        platform::MessageBox("セーブしました", "セーブ");
-      } else {
-        ShowDialogMissing("セーブ");
-      }
+      // Said only once the file was replaced.
+      const bool saved = game && game->SaveSlot(slot);
+      platform::MessageBox(saved ? "セーブしました" : "セーブできませんでした", "セーブ");
       break;
     }
     case kCmdLoad: {
