@@ -1,5 +1,6 @@
 // The program's save file: a fresh slot 0 byte for byte against a writer of
-// the file format in Python, and a later run loading it back.
+// the file format in Python, and a later run loading it back; a script
+// thread's error box beside the game that goes on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +92,18 @@ TEST(ProgramSaves, AFreshSlotZeroAndItsLoad) {
   loaded.erase(flag, 6);
   EXPECT_EQ(loaded, UserLines(ReadHostFile(saved_dump)));
   EXPECT_NE(loaded.find("%@I=12"), std::string::npos);
+}
+
+TEST(ProgramThreads, AThreadsErrorIsABoxAndTheGameGoesOn) {
+  test::ProgramRunner runner;
+  runner.dir().Write("game/script/data/th.txt", test::Script("%X := 1\n%X := %MISSING\n"));
+  runner.Start("FORK SRC=\"th.txt\"\nREFRESH\nREFRESH\n%@DONE := 1\n");
+  const std::string dump = runner.dir().Path("dump.txt");
+  ASSERT_EQ(runner.Run({}, {"VESQUA_CLOCK=virtual", "VESQUA_DUMP=" + dump}).exit_code, 0);
+  const std::string boxes = runner.Boxes();
+  EXPECT_EQ(boxes.rfind("Exception Error\tType: ", 0), 0u) << boxes;
+  EXPECT_NE(boxes.find("Source: th.txt\\nLine: 2\\n"), std::string::npos) << boxes;
+  EXPECT_NE(ReadHostFile(dump).find("%@DONE=1"), std::string::npos);
 }
 
 }  // namespace
