@@ -11,6 +11,7 @@
 #include "base/xml/xml_document.h"
 #include "game/context.h"
 #include "platform/debug_out.h"
+#include "platform/glyphs.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -37,9 +38,12 @@ void ApplyFrameSettings(AppContext& app) {
   app.settings.debug = app.shell.options.debug != 0;
 }
 
-// The 18 numbers, the volumes as the game holds them now.
+// The 18 numbers, the volumes as the game holds them now and the frame's
+// two values as the run used them (a value it refused is not kept).
 void WriteBack(const ShellState& shell) {
   GameSettings out = shell.settings;
+  out.fix_fps_ms = CheckedFixFpsMs(out.fix_fps_ms);
+  out.skip_frame = CheckedSkipFrame(out.skip_frame);
   if (shell.game) {
     const GameOptionValues now = shell.game->Options();
     out.main_volume = now.master_volume;
@@ -101,6 +105,9 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   app.screen_width = shell.screen.width;
   app.screen_height = shell.screen.height;
   cursors_.Load(shell.stores.system.get());
+  // Fonts are looked up here on the main stack, never first on a script
+  // fiber's smaller one.
+  if (!platform::InitFonts()) platform::DebugOut("The font configuration could not be loaded\n");
   scene::Context().DefaultFont();  // a host without a Japanese font stops here
   menu_ = MakeGameMenu(shell.options.debug != 0);
   if (!CreateGameWindow()) platform::DebugOut("The game window could not be made\n");

@@ -89,7 +89,8 @@ TEST_F(Program, F12QuitsInOrderAndWritesTheSettings) {
   records[10].held = records[10].pressed = kBitQuit;
   dir_.Write("in.bin", EncodeMousePathFile(records));
   dir_.Write("bin/vesqua.ini",
-             "<INI><Vesqua><FullScreen value=\"1\"/><MainVolume value=\"70\"/></Vesqua></INI>");
+             "<INI><Vesqua><FullScreen value=\"1\"/><MainVolume value=\"70\"/>"
+             "<SkipFrame value=\"-3\"/><FixFpsMs value=\"0\"/></Vesqua></INI>");
   CommandResult r =
       Run({"-W", "-S"}, {"VESQUA_CLOCK=virtual", "VESQUA_INPUT=" + dir_.Path("in.bin"),
                          "VESQUA_DUMP=" + dir_.Path("dump.txt")});
@@ -101,6 +102,8 @@ TEST_F(Program, F12QuitsInOrderAndWritesTheSettings) {
   // -W ran the game in a window: FullScreen is what the display was in.
   EXPECT_NE(settings.find("<FullScreen value=\"0\"/>"), std::string::npos) << settings;
   EXPECT_NE(settings.find("<MainVolume value=\"70\"/>"), std::string::npos) << settings;
+  // Values the run refused go back as it ran with them.
+  EXPECT_NE(settings.find("<SkipFrame value=\"1\"/>"), std::string::npos) << settings;
   EXPECT_NE(settings.find("<FixFpsMs value=\"16\"/>"), std::string::npos) << settings;
 }
 
