@@ -7,13 +7,20 @@
 #include "app/context.h"
 #include "app/error_box.h"
 #include "app/game_window.h"
+#include "base/context.h"
 #include "base/exception_handle.h"
+#include "game/context.h"
+#include "graphics/context.h"
+#include "platform/context.h"
 #include "platform/debug_out.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "platform/screen_message_box.h"
 #include "platform/termination.h"
 #include "platform/text_codec.h"
+#include "scene/scene_context.h"
+#include "script/context.h"
+#include "sound/sound_context.h"
 
 namespace vesqua::app {
 namespace {
@@ -42,6 +49,20 @@ int RunGameWindow(const std::vector<std::string>& arguments) {
   window.reset();
   ShowExceptionBox(error, kErrorCaption);
   return 1;
+}
+
+// What the run left in the process-wide state goes before the program
+// ends or starts again: the script's state first (its arrays live in the
+// foundation's heap), the platform's fonts and the raster switches last.
+void ReleaseProcessState() {
+  script::Context().Reset();
+  game::Context().Reset();
+  scene::Context().Reset();
+  Context().Reset();
+  sound::Context().Reset();
+  base::Context().Reset();
+  platform::Context().Reset();
+  graphics::Context().Reset();
 }
 
 }  // namespace
@@ -88,13 +109,15 @@ int WinMain(int argc, char** argv) {
   platform::InstallScreenMessageBoxes();
   platform::WatchTermination();
   const int code = RunGameWindow(arguments);
+  const int32_t restart_mode = shell.restart_mode;
+  const std::string executable = shell.executable;
+  ReleaseProcessState();
   lock.Release();
-  if (shell.restart_mode == -1) return code;
-  const std::string program = argc > 0 ? argv[0] : shell.executable;
-  platform::ExecuteInPlace(shell.executable,
-                           RestartArguments(program, arguments, shell.restart_mode));
+  if (restart_mode == -1) return code;
+  const std::string program = argc > 0 ? argv[0] : executable;
+  platform::ExecuteInPlace(executable, RestartArguments(program, arguments, restart_mode));
   platform::DebugOut("The program could not be started again in screen mode " +
-                     std::to_string(shell.restart_mode) + "\n");
+                     std::to_string(restart_mode) + "\n");
   return 1;
 }
 
