@@ -158,23 +158,7 @@ class DumpHost : public app::FrameScriptHost {
   std::string dump;
 };
 
-// Returns every context the run touched to its start state, however it ends.
-struct FrameRunScope {
-  ~FrameRunScope() {
-    sound::SoundShutdown();
-    app::Context().Reset();
-    script::Context().Reset();
-    scene::Context().Reset();
-  }
-};
-
-int Run(const std::vector<std::string>& args) {
-  FrameOptions options;
-  if (!ParseOptions(args, &options)) {
-    PrintError("vesqua-tool: frame run: unknown option");
-    return 2;
-  }
-  FrameRunScope scope;
+int RunFrames(const std::vector<std::string>& args, const FrameOptions& options) {
   app::AppContext& app = app::Context();
   app::ApplyFrameHooks(app::ReadFrameHooks(&app::ProcessEnvironment));
   platform::WatchTermination();
@@ -230,6 +214,24 @@ int Run(const std::vector<std::string>& args) {
   }
   size_t written = std::fwrite(host.dump.data(), 1, host.dump.size(), stdout);
   return written == host.dump.size() && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Every context the run touched goes back to its start state, however it
+// ends: the script's before the scene its interpreters drew into.
+void ResetFrameRun() {
+  sound::SoundShutdown();
+  app::Context().Reset();
+  script::Context().Reset();
+  scene::Context().Reset();
+}
+
+int Run(const std::vector<std::string>& args) {
+  FrameOptions options;
+  if (!ParseOptions(args, &options)) {
+    PrintError("vesqua-tool: frame run: unknown option");
+    return 2;
+  }
+  return RunThenReset([&] { return RunFrames(args, options); }, ResetFrameRun);
 }
 
 const Command kFrameCommands[] = {

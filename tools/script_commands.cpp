@@ -23,27 +23,26 @@ class ToolHost : public script::HeadlessHost {
   bool have_dump = false;
 };
 
-// Undoes what the run set up in the script context, however it ends.
-struct RunScope {
+int RunScript(const std::string& name) {
   ToolHost host;
-  RunScope() { script::Context().host = &host; }
-  ~RunScope() { script::Context().Reset(); }
-};
-
-int Run(const std::vector<std::string>& args) {
-  RunScope scope;
+  script::Context().host = &host;
   ScriptFile file;
-  if (!file.Open(args[0])) return 1;
+  if (!file.Open(name)) return 1;
   ToolScript& script = file.script();
   script::FiberInit();
   int result = script.Run(nullptr);
-  if (result != script::kRunEnded || !scope.host.have_dump) {
+  if (result != script::kRunEnded || !host.have_dump) {
     PrintError("vesqua-tool: the script did not end normally");
     return 1;
   }
-  const std::string& dump = scope.host.dump;
+  const std::string& dump = host.dump;
   size_t written = std::fwrite(dump.data(), 1, dump.size(), stdout);
   return written == dump.size() && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The script context goes back to its start state however the run ends.
+int Run(const std::vector<std::string>& args) {
+  return RunThenReset([&] { return RunScript(args[0]); }, [] { script::Context().Reset(); });
 }
 
 const Command kScriptCommands[] = {

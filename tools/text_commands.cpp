@@ -111,13 +111,7 @@ void PrintOp(const scene::TextOp& op) {
   }
 }
 
-// Forgets the variables however the command ends.
-struct ScriptScope {
-  ~ScriptScope() { script::Context().Reset(); }
-};
-
-int Ops(const std::vector<std::string>& args) {
-  ScriptScope scope;
+int CompileOps(const std::vector<std::string>& args) {
   script::TextScript script;
   script::ScriptCommand record(&script, 0);
   for (size_t i = 1; i < args.size(); ++i) {
@@ -140,6 +134,11 @@ int Ops(const std::vector<std::string>& args) {
     PrintOp(*op);
     if (op->tag == scene::kTextOpEnd) return 0;
   }
+}
+
+// Forgets the variables however the command ends.
+int Ops(const std::vector<std::string>& args) {
+  return RunThenReset([&] { return CompileOps(args); }, [] { script::Context().Reset(); });
 }
 
 const Command kTextCommands[] = {

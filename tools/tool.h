@@ -1,6 +1,7 @@
 // The harness's plumbing: the command table, argument and error handling.
 #pragma once
 
+#include <exception>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,5 +45,22 @@ base::Ref<base::Archive> OpenStoreArgument(const std::string& arg);
 // Writes a surface as an 8-bit RGBA PNG (alpha = 255 - T) at the engine
 // path `path`, replacing a file there only when every byte was written.
 bool SavePng(graphics::Surface& surface, const std::string& path);
+
+// Runs `body` and then `reset`, also when `body` throws (the error passes
+// on afterwards). A context's reset may switch to the script threads still
+// waiting, which is never done from a destructor or a catch handler.
+template <class Body, class Reset>
+int RunThenReset(Body&& body, Reset&& reset) {
+  int result = 1;
+  std::exception_ptr error;
+  try {
+    result = body();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  reset();
+  if (error) std::rethrow_exception(error);
+  return result;
+}
 
 }  // namespace vesqua::tool
