@@ -5,7 +5,6 @@
 #include "game/context.h"
 #include "game/main_run.h"
 #include "game/picture_loading.h"
-#include "game/save_file.h"
 #include "game/sound_banks.h"
 
 namespace vesqua::app {
@@ -49,10 +48,6 @@ void GameLink::EndMousePath() {
 
 void GameLink::AddScriptHistory(const std::string& name) {
   game::Options().AddScriptHistory(name);
-}
-
-bool GameLink::SaveSlot(int slot) {
-  return game::SaveSlotDefault(slot);
 }
 
 void GameLink::SetLoadRequestSlot(int slot) {

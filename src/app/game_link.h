@@ -21,8 +21,6 @@ class GameLink : public GameServices {
   void EndMousePath() override;
   // The file's title goes to the script history.
   void AddScriptHistory(const std::string& name) override;
-  // SaveSlotDefault: true once the file was replaced.
-  bool SaveSlot(int slot) override;
   void SetLoadRequestSlot(int slot) override;
 };
 

@@ -65,6 +65,7 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   shell.window = this;
   if (!shell.game) shell.game = &game_;
   if (!shell.dialogs) shell.dialogs = &dialogs_;
+  if (!game::Context().chooser) game::Context().chooser = dialogs_.SlotChooser();
   script::Context().host = &host_;
   ApplyFrameHooks(ReadFrameHooks(&ProcessEnvironment));
   if (const char* dump = ProcessEnvironment("VESQUA_DUMP"); dump && *dump) shell.dump = dump;

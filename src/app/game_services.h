@@ -1,6 +1,6 @@
 // What the shell needs of the game's command set: the main-script run, the
 // skin picture, the option values the settings feed, the sound banks, the
-// end of mouse-path recording, the script history and the save slots. The
+// end of mouse-path recording, the script history and the load slot. The
 // program uses the game's command set (game_link.h); tests record the
 // calls.
 #pragma once
@@ -53,9 +53,6 @@ class GameServices {
   virtual void EndMousePath() = 0;
   // A script file's name for the script history.
   virtual void AddScriptHistory(const std::string& name) = 0;
-  // Saves slot 0..15 (from the SNAP snapshot when it holds anything);
-  // false when the game cannot save.
-  virtual bool SaveSlot(int slot) = 0;
   // The slot the next load request loads.
   virtual void SetLoadRequestSlot(int slot) = 0;
 };

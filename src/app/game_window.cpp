@@ -50,6 +50,7 @@ void GameWindow::ReleaseAll() {
   if (game.recorder == &recorder_) game.recorder = nullptr;
   if (game.save == &save_file_) game.save = nullptr;
   if (game.system == &system_) game.system = nullptr;
+  if (game.chooser == dialogs_.SlotChooser()) game.chooser = nullptr;
   GuriEnd();
   shell.stores = DataStores();
   if (script.host == &host_) script.host = nullptr;
@@ -105,14 +106,7 @@ void GameWindow::OnCommand(int32_t command, intptr_t param) {
     case kCmdExit: AskClose(); break;
     case kCmdFullscreen: ToggleFullscreen(); break;
     case kCmdRestart: SetPendingRequest(kResetRequest); break;
-    case kCmdSave: {
-      const int32_t slot = CurrentDialogs().ChooseSaveSlot();
-      if (slot < 0) break;
-      // Said only once the file was replaced.
-      const bool saved = game && game->SaveSlot(slot);
-      platform::MessageBox(saved ? "セーブしました" : "セーブできませんでした", "セーブ");
-      break;
-    }
+    case kCmdSave: CurrentDialogs().SaveThroughDialog(); break;
     case kCmdLoad: {
       const int32_t slot = CurrentDialogs().ChooseLoadSlot();
       if (slot < 0 || !game) break;

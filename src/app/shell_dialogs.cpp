@@ -6,7 +6,7 @@
 
 namespace vesqua::app {
 
-int32_t ShellDialogs::ChooseSaveSlot() {
+int32_t ShellDialogs::SaveThroughDialog() {
   ShowDialogMissing("セーブ");
   return -1;
 }

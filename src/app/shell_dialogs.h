@@ -16,8 +16,10 @@ using SettingsDialogValues = SettingsValues;
 class ShellDialogs {
  public:
   virtual ~ShellDialogs() = default;
-  // The save and load dialogs: the slot chosen, or -1.
-  virtual int32_t ChooseSaveSlot();
+  // The save dialog, the chosen slot saved and the outcome said in a box:
+  // the slot, or -1 when none was chosen.
+  virtual int32_t SaveThroughDialog();
+  // The load dialog: the slot chosen, or -1.
   virtual int32_t ChooseLoadSlot();
   // The settings dialog over the game window: 1 OK, -1 Cancel. The volumes
   // may be applied live while it is open.

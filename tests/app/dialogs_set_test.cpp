@@ -5,7 +5,10 @@
 
 #include "app/context.h"
 #include "app/dialogs/dialog_set.h"
+#include "app/frame.h"
 #include "app/game_menu.h"
+#include "game/context.h"
+#include "game/save_file.h"
 #include "platform/box_hooks.h"
 #include "platform/context.h"
 #include "script/script_host.h"
@@ -69,6 +72,50 @@ TEST_F(DialogSetTest, WithoutTheWindowTheInputDialogsAreUnavailable) {
   int32_t value = 9;
   EXPECT_EQ(GameInputNum("数値の入力", 1, &value), script::kDialogUnavailable);
   EXPECT_EQ(value, 9);
+}
+
+// A save file that exists but cannot be read (a folder, no access).
+struct UnreadableSave : game::DefaultSaveData {
+  game::SaveFileBytes ReadFile() override { return {EISDIR, {}}; }
+};
+
+// The menu's save and load items through the dialog on the game's file.
+TEST_F(DialogSetTest, SaveAndLoadItemsGoThroughTheSaveFile) {
+  game::DefaultSaveData file;
+  game::GameContext& game = game::Context();
+  game.save = &file;
+  game.chooser = dialogs_.SlotChooser();
+  game.system_state.scene_title = "場面";
+  Answer("slot:2,slot:2,cancel");
+  window_->OnCommand(kCmdSave);
+  ASSERT_NE(file.Bytes(), nullptr);
+  game::LoadedSaveData saved = game::LoadSaveData(file);
+  EXPECT_EQ(game::HeadSlot(saved.list), 2);
+  const game::SlotRow row = game::ReadTable(saved.list)[2];
+  EXPECT_TRUE(row.used);
+  EXPECT_EQ(row.caption, "場面");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"セーブ: セーブしました"}));
+  window_->OnCommand(kCmdLoad);
+  EXPECT_EQ(log_, (Log{"load slot 2"}));
+  EXPECT_EQ(PendingRequestValue(), kLoadRequest);
+  SetPendingRequest(kNoRequest);
+  window_->OnCommand(kCmdLoad);  // cancelled: nothing
+  EXPECT_EQ(PendingRequestValue(), kNoRequest);
+  EXPECT_EQ(Logged(), (std::vector<std::string>{::vesqua::test::U8(u8"セーブ slot:2"),
+                                                ::vesqua::test::U8(u8"ロード slot:2"),
+                                                ::vesqua::test::U8(u8"ロード cancel")}));
+
+  // A file that cannot be read opens no dialog and is never replaced.
+  UnreadableSave unreadable;
+  game.save = &unreadable;
+  window_->OnCommand(kCmdSave);
+  window_->OnCommand(kCmdLoad);
+  EXPECT_EQ(unreadable.Bytes(), nullptr);
+  EXPECT_EQ(Boxes().size(), 3u);
+  EXPECT_EQ(Boxes()[2], "ロード: セーブデータを読み込めませんでした");
+  EXPECT_EQ(Logged().size(), 3u);
+  EXPECT_EQ(PendingRequestValue(), kNoRequest);
+  game::Context().Reset();
 }
 
 TEST(GameVolumes, EachSetterChangesItsKindOnly) {

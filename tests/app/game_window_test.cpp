@@ -159,8 +159,8 @@ TEST_F(GameWindowTest, SaveAndLoadThroughTheirDialogs) {
   FakeDialogs dialogs;
   Context().shell.dialogs = &dialogs;
   dialogs.slot = 3;
+  dialogs.log = &log_;
   window_->OnCommand(kCmdSave);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"セーブ: セーブしました"}));
   window_->OnCommand(kCmdLoad);
   EXPECT_EQ(PendingRequestValue(), kLoadRequest);
   dialogs.slot = -1;  // cancelled: nothing

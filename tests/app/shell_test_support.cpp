@@ -38,9 +38,9 @@ void RecordingGame::SetOptions(const GameOptionValues& values) {
        " " + std::to_string(values.message_skip));
 }
 
-bool RecordingGame::SaveSlot(int slot) {
-  Note("save " + std::to_string(slot));
-  return can_save;
+int32_t FakeDialogs::SaveThroughDialog() {
+  if (slot >= 0 && log) log->push_back("save " + std::to_string(slot));
+  return slot;
 }
 
 int FakeDialogs::SettingsDialog(SettingsDialogValues* values) {

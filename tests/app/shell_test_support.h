@@ -29,7 +29,6 @@ class RecordingGame : public GameServices {
   void StopAllSoundBanks() override { Note("stop banks"); }
   void EndMousePath() override { Note("end mouse path"); }
   void AddScriptHistory(const std::string& name) override { Note("history " + name); }
-  bool SaveSlot(int slot) override;
   void SetLoadRequestSlot(int slot) override { Note("load slot " + std::to_string(slot)); }
 
   void Note(const std::string& line) {
@@ -39,17 +38,18 @@ class RecordingGame : public GameServices {
   std::deque<int> results;
   std::function<void()> on_run;
   GameOptionValues options;
-  bool can_save = true;
   Log* log = nullptr;
 };
 
 class FakeDialogs : public ShellDialogs {
  public:
-  int32_t ChooseSaveSlot() override { return slot; }
+  // Notes the save of the chosen slot.
+  int32_t SaveThroughDialog() override;
   int32_t ChooseLoadSlot() override { return slot; }
   int SettingsDialog(SettingsDialogValues* values) override;
 
   int32_t slot = -1;
+  Log* log = nullptr;
   // The settings dialog: changes the values and answers 1 or -1.
   std::function<int(SettingsDialogValues*)> settings;
 };

@@ -23,6 +23,14 @@ ModalRunner OverGameWindow() {
   return ModalOver(window ? &window->Dialogs() : nullptr);
 }
 
+int32_t DialogSet::SaveThroughDialog() {
+  return game::SaveThroughDialog();
+}
+
+int32_t DialogSet::ChooseLoadSlot() {
+  return game::ChooseLoadSlot();
+}
+
 int DialogSet::SettingsDialog(SettingsDialogValues* values) {
   GameVolumes volumes(Context().shell.game);
   return RunSettingsDialog(OverGameWindow(), values, &volumes);

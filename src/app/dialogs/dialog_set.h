@@ -1,6 +1,7 @@
 // The dialogs the menu commands, start-up and the script host open, over
 // the game window: settings with live volumes, version, debug, the driver
-// chooser, and the number and text input of INPUTNUM and INPUTSTR.
+// chooser, the save and load dialog, and the number and text input of
+// INPUTNUM and INPUTSTR.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "app/dialogs/dialog_view.h"
 #include "app/dialogs/settings_dialog.h"
+#include "app/dialogs/slot_chooser.h"
 #include "app/game_services.h"
 #include "app/shell_dialogs.h"
 
@@ -29,10 +31,19 @@ class GameVolumes final : public VolumeSink {
 
 class DialogSet : public ShellDialogs {
  public:
+  // Both through the game's slot chooser (the save its own and the box).
+  int32_t SaveThroughDialog() override;
+  int32_t ChooseLoadSlot() override;
   int SettingsDialog(SettingsDialogValues* values) override;
   void VersionDialog() override;
   void DebugDialog() override;
   int ChooseDriver(int count, const graphics::DisplayDriverRecord* drivers) override;
+
+  // The save and load dialog the game chooses its slots with.
+  game::SaveSlotChooser* SlotChooser() { return &slot_chooser_; }
+
+ private:
+  DialogSlotChooser slot_chooser_;
 };
 
 // Runs dialogs over the game window; none can be shown while it is missing.

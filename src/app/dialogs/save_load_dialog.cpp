@@ -3,8 +3,8 @@
 #include "app/dialogs/save_load_dialog.h"
 
 #include <cstdio>
-#include <ctime>
 
+#include "game/context.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 
@@ -31,18 +31,6 @@ bool Ask(const char* format, int32_t number, const char* caption) {
 
 }  // namespace
 
-SlotTime LocalSlotTime() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm t{};
-  localtime_r(&now.tv_sec, &t);
-  return SlotTime{
-      static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint16_t>(t.tm_mon + 1),
-      static_cast<uint16_t>(t.tm_wday),        static_cast<uint16_t>(t.tm_mday),
-      static_cast<uint16_t>(t.tm_hour),        static_cast<uint16_t>(t.tm_min),
-      static_cast<uint16_t>(t.tm_sec),         static_cast<uint16_t>(now.tv_nsec / 1000000)};
-}
-
 std::string SlotRowText(const SlotRow& row, int32_t i, bool head) {
   const char sign = head ? '>' : ' ';
   char text[160];
@@ -62,6 +50,7 @@ std::string SlotRowText(const SlotRow& row, int32_t i, bool head) {
 SaveLoadDialog::SaveLoadDialog(SaveLoadMode mode, SlotTable* table, std::string scene_caption,
                                std::function<SlotTime()> now)
     : mode_(mode), table_(table), scene_caption_(std::move(scene_caption)), now_(std::move(now)) {
+  if (!now_) now_ = [] { return game::Saves().Now(); };
   FillRows();
   Select(table_->head);
 }
@@ -123,7 +112,7 @@ std::optional<int32_t> SaveLoadDialog::Ok() {
     return std::nullopt;
   }
   row.used = true;
-  row.caption = Cut(scene_caption_, kSlotCaptionBytes);
+  row.caption = Cut(scene_caption_, game::kSlotCaptionBytes);
   row.comment = Cut(comment_, kTypedCommentBytes);
   row.time = now_();
   return selected_;

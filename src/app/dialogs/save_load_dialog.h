@@ -34,9 +34,10 @@ std::string SlotRowText(const SlotRow& row, int32_t i, bool head);
 class SaveLoadDialog {
  public:
   // `table` is edited in place and must outlive the dialog; `scene_caption`
-  // is the scene title a save stores; `now` gives the time of saving.
+  // is the scene title a save stores; `now` gives the time of saving (by
+  // default the save file's local time).
   SaveLoadDialog(SaveLoadMode mode, SlotTable* table, std::string scene_caption,
-                 std::function<SlotTime()> now = LocalSlotTime);
+                 std::function<SlotTime()> now = {});
 
   SaveLoadMode mode() const { return mode_; }
   // "セーブ" or "ロード".

@@ -1,46 +1,23 @@
 // The slot table of the save file as the save and load dialog works on it:
-// the slot saved last and one row per slot (used flag, scene caption,
-// comment, local time of saving), and where the dialog reads and writes it.
+// the slot saved last and the save file's rows, and where the dialog reads
+// and writes them.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
+
+#include "game/slot_table.h"
 
 namespace vesqua::app {
 
-constexpr int32_t kSaveSlots = 16;         // slots in the file
+using game::SlotRow;
+using game::SlotTime;
+
 constexpr int32_t kListedSlots = 15;       // the dialog lists slots 0..14
-constexpr size_t kSlotCaptionBytes = 20;   // CP932 bytes a row's caption holds
-constexpr size_t kSlotCommentBytes = 31;   // ... and its comment
 constexpr size_t kTypedCommentBytes = 30;  // the dialog's comment field
-
-// Local time as the file stores it (weekday 0 = Sunday).
-struct SlotTime {
-  uint16_t year = 0;
-  uint16_t month = 0;
-  uint16_t weekday = 0;
-  uint16_t day = 0;
-  uint16_t hour = 0;
-  uint16_t minute = 0;
-  uint16_t second = 0;
-  uint16_t milliseconds = 0;
-
-  bool operator==(const SlotTime&) const = default;
-};
-
-struct SlotRow {
-  bool used = false;
-  std::string caption;  // CP932, at most kSlotCaptionBytes
-  std::string comment;  // CP932, at most kSlotCommentBytes
-  SlotTime time;
-
-  bool operator==(const SlotRow&) const = default;
-};
 
 struct SlotTable {
   int32_t head = 0;  // the slot saved (or chosen for saving) last
-  std::array<SlotRow, kSaveSlots> rows;
+  game::SlotTable rows;
 
   bool operator==(const SlotTable&) const = default;
 };
@@ -56,8 +33,5 @@ class SlotTableFile {
   // the file could not be replaced (it then stays as it was).
   virtual bool Write(const SlotTable& table) = 0;
 };
-
-// The local time now.
-SlotTime LocalSlotTime();
 
 }  // namespace vesqua::app
