@@ -5,15 +5,12 @@
 #include <string>
 
 #include "app/dialogs/dialog_view.h"
+#include "game/system_services.h"
 
 namespace vesqua::app {
 
 // The texts the script gives the dialog (CP932).
-struct GameVersionTexts {
-  std::string soft_name;
-  std::string version;
-  std::string copyright;
-};
+using GameVersionTexts = game::VersionTexts;
 
 // What stands for the executable's version information: the product name,
 // version and copyright the engine was built with.
