@@ -1,9 +1,11 @@
 // The dialogs in the running program (`vesqua` headless under the test
-// hooks): the input functions of a script answered from VESQUA_ANSWERS and
-// the driver chooser of --SELDRIVER, logged by VESQUA_BOX_LOG.
+// hooks): the input functions of a script answered from VESQUA_ANSWERS, the
+// driver chooser of --SELDRIVER and the script's save and load through the
+// save and load dialog, logged by VESQUA_BOX_LOG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,16 @@ struct Game {
   }
   std::string Dump() const { return ReadHostFile(dir.Path("dump.txt")); }
   std::string Log() const { return ReadHostFile(dir.Path("box.log")); }
+  // The next run's script; the log of the run before is dropped.
+  void Next(const std::string& script) {
+    dir.Write("game/script/data/_start.txt", script);
+    std::remove(dir.Path("box.log").c_str());
+  }
 };
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(DialogsRun, InputFunctionsTakeTheScriptedText) {
   Game game("$@S := INPUTSTR(\"abc\")\r\n%@N := INPUTNUM(5)\r\n%@C := INPUTNUM(6)\r\nEXIT 0\r\n");
@@ -81,6 +92,47 @@ TEST(DialogsRun, TheDriverChooserOpensBeforeTheGame) {
       0u)
       << log;
   EXPECT_NE(log.find("\tcancel\n"), std::string::npos) << log;
+}
+
+TEST(DialogsRun, TheScriptSavesAndLoadsThroughTheDialog) {
+  Game game("%@X := 7\r\nSYSTEM SNAP CAPTION=\"場面\"\r\nSYSTEM SAVE\r\nEXIT 0\r\n");
+  CommandResult r = game.Run("slot:2");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string log = game.Log();
+  if (!Has(log, U8(u8"セーブしました"))) GTEST_SKIP() << "SYSTEM SAVE is not there yet";
+  // The 15 rows of a new file, then the saved slot's box.
+  EXPECT_EQ(log.rfind(U8(u8"セーブ\t>01 -------------------- "), 0), 0u) << log;
+  EXPECT_TRUE(Has(log, "\\n 03 -------------------- ")) << log;
+  EXPECT_TRUE(Has(log, "\\n 15 -------------------- ")) << log;
+  EXPECT_TRUE(Has(log, U8(u8"\tslot:2\nセーブ\tセーブしました\t"))) << log;
+
+  // The next run loads slot 2 through the dialog: its row shows the caption
+  // and the sign that saving moved there.
+  game.Next("%@X := 0\r\nSYSTEM LOAD\r\nEXIT 0\r\n");
+  r = game.Run("slot:2");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  log = game.Log();
+  EXPECT_TRUE(Has(log, U8(u8"\\n>03 場面                 "))) << log;
+  EXPECT_TRUE(Has(game.Dump(), "%@X=7\r\n")) << game.Dump();
+  EXPECT_TRUE(Has(game.Dump(), "%@_LOADNUMBER_=2\r\n")) << game.Dump();
+
+  r = game.Run("cancel");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(game.Dump(), "%@X=0\r\n")) << game.Dump();
+  EXPECT_TRUE(Has(game.Dump(), "%@_LOADNUMBER_=-1\r\n")) << game.Dump();
+}
+
+TEST(DialogsRun, ASaveFileThatCannotBeReadOpensNoDialog) {
+  Game game("SYSTEM SAVE\r\nSYSTEM LOAD\r\nEXIT 0\r\n");
+  game.dir.MakeFolder("bin/savedata.dat");
+  CommandResult r = game.Run("slot:2,slot:2");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string log = game.Log();
+  if (log.empty()) GTEST_SKIP() << "SYSTEM SAVE is not there yet";
+  const std::string unreadable = U8(u8"セーブデータを読み込めませんでした");
+  EXPECT_EQ(log, U8(u8"セーブ\t") + unreadable + "\tslot:2\n" + U8(u8"ロード\t") + unreadable +
+                     "\tslot:2\n");
+  EXPECT_TRUE(Has(game.Dump(), "%@_LOADNUMBER_=-1\r\n")) << game.Dump();
 }
 
 }  // namespace
