@@ -4,9 +4,11 @@
 // save file's table.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/dialogs/save_load_dialog.h"
+#include "game/save_file.h"
 #include "platform/box_hooks.h"
 #include "platform/context.h"
 #include "platform/message_box.h"
@@ -25,19 +27,27 @@ SlotRow Used(std::string caption, std::string comment) {
   return SlotRow{true, std::move(caption), std::move(comment), kTime};
 }
 
-// A table kept in memory; it counts its writes.
-struct MemoryFile : SlotTableFile {
-  SlotTable table;
+// A save file in memory that counts its replacements; an unreadable one is
+// there but cannot be read.
+struct MemoryFile : game::DefaultSaveData {
   bool readable = true;
   int writes = 0;
-  bool Read(SlotTable* out) override {
-    if (readable) *out = table;
-    return readable;
+  game::SaveFileBytes ReadFile() override {
+    return readable ? DefaultSaveData::ReadFile() : game::SaveFileBytes{EACCES, {}};
   }
-  bool Write(const SlotTable& t) override {
-    table = t;
+  bool ReplaceFile(const std::string& bytes) override {
     ++writes;
-    return true;
+    return DefaultSaveData::ReplaceFile(bytes);
+  }
+  SlotTable Table() {
+    SlotTable table;
+    EXPECT_TRUE(game::ReadSlotTableFile(*this, &table));
+    return table;
+  }
+  // The file holds `table`; no write counted yet.
+  void Hold(const SlotTable& table) {
+    ASSERT_TRUE(game::WriteSlotTableFile(*this, table));
+    writes = 0;
   }
 };
 
@@ -234,14 +244,16 @@ struct Player {
 
 TEST(SaveLoadDialog, DeletingAndCancellingStillWritesTheTable) {
   MemoryFile file;
-  file.table.rows[2] = Used("c", "d");
+  SlotTable held;
+  held.rows[2] = Used("c", "d");
+  file.Hold(held);
   platform::ScopedMessageBoxScript boxes;
   boxes.sink().Answer({kAnswerYes});
   Player player{{kDeleteButton, platform::kDialogCancel}, 2};
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kLoad, file, player.Runner(), ""), -1);
   EXPECT_EQ(file.writes, 1);
-  EXPECT_FALSE(file.table.rows[2].used);
-  EXPECT_EQ(file.table.rows[2].comment, "d");  // only the flag goes
+  EXPECT_FALSE(file.Table().rows[2].used);
+  EXPECT_EQ(file.Table().rows[2].comment, "d");  // only the flag goes
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "3番のデータを削除してもよろしいですか？");
   EXPECT_EQ(boxes.Shown()[0].caption, "削除");
@@ -249,7 +261,9 @@ TEST(SaveLoadDialog, DeletingAndCancellingStillWritesTheTable) {
 
 TEST(SaveLoadDialog, TheSignFollowsTheHeadThatSavingSets) {
   MemoryFile file;
-  file.table.head = 6;
+  SlotTable held;
+  held.head = 6;
+  file.Hold(held);
   Player player{{platform::kDialogOk}, 3};
   SlotTable edited;
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kSave, file, player.Runner(), "s", &edited), 3);
@@ -263,10 +277,10 @@ TEST(SaveLoadDialog, TheSignFollowsTheHeadThatSavingSets) {
   // Without a table to hand back the dialog writes it itself.
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kSave, file, player.Runner(), "s"), 3);
   EXPECT_EQ(file.writes, 1);
-  EXPECT_EQ(file.table.head, 3);
+  EXPECT_EQ(file.Table().head, 3);
   // Slot 16 is saved only by the script: no row shows it.
-  file.table.head = 15;
-  SaveLoadDialog past(SaveLoadMode::kLoad, &file.table, "");
+  held.head = 15;
+  SaveLoadDialog past(SaveLoadMode::kLoad, &held, "");
   EXPECT_EQ(past.selected(), -1);
   for (const std::string& row : past.rows()) EXPECT_EQ(row[0], ' ');
 }
@@ -292,12 +306,14 @@ TEST(SaveLoadDialog, ScriptedSlotsAndQuestions) {
   std::unique_ptr<platform::Window> window;
   ASSERT_EQ(platform::CreateWindow("null", {}, &window), platform::kDisplayOk);
   MemoryFile file;
-  file.table.rows[2] = Used("old", "");
+  SlotTable held;
+  held.rows[2] = Used("old", "");
+  file.Hold(held);
   const ModalRunner run = ModalOver(&window->Dialogs());
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kSave, file, run, "new"), -1);  // no: cancelled
-  EXPECT_EQ(file.table.rows[2].caption, "old");
+  EXPECT_EQ(file.Table().rows[2].caption, "old");
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kSave, file, run, "new"), 2);
-  EXPECT_EQ(file.table.rows[2].caption, "new");
+  EXPECT_EQ(file.Table().rows[2].caption, "new");
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kLoad, file, run, ""), -1);  // an empty row
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kLoad, file, run, ""), -1);
   const std::string text = test::ReadHostFile(log);

@@ -91,7 +91,7 @@ TEST_F(DialogSetTest, SaveAndLoadItemsGoThroughTheSaveFile) {
   ASSERT_NE(file.Bytes(), nullptr);
   game::LoadedSaveData saved = game::LoadSaveData(file);
   EXPECT_EQ(game::HeadSlot(saved.list), 2);
-  const game::SlotRow row = game::ReadTable(saved.list)[2];
+  const game::SlotRow row = game::ReadTable(saved.list).rows[2];
   EXPECT_TRUE(row.used);
   EXPECT_EQ(row.caption, "場面");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"セーブ: セーブしました"}));

@@ -15,6 +15,7 @@
 #include "app/dialogs/settings_dialog.h"
 #include "app/dialogs/variable_list_dialog.h"
 #include "app/dialogs/version_dialog.h"
+#include "game/save_data.h"
 #include "platform/box_hooks.h"
 #include "platform/context.h"
 #include "platform/gui_test_hooks.h"
@@ -195,21 +196,8 @@ TEST_F(DialogViewsTest, TheDriverChooserRunsInAWindowOfItsOwn) {
   EXPECT_EQ(Log(), text + "ok\n" + text + "cancel\n");
 }
 
-// A table in memory.
-struct MemoryFile : SlotTableFile {
-  SlotTable table;
-  bool Read(SlotTable* out) override {
-    *out = table;
-    return true;
-  }
-  bool Write(const SlotTable& t) override {
-    table = t;
-    return true;
-  }
-};
-
 TEST_F(DialogViewsTest, TheSaveDialogEndsOnOkAndOnCancel) {
-  MemoryFile file;
+  game::DefaultSaveData file;
   PressNow(kReturn);
   EXPECT_EQ(ChooseSaveSlot(SaveLoadMode::kSave, file, Run(), "場面"), 0);
   PressNow(kEscape);

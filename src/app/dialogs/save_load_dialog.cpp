@@ -4,16 +4,10 @@
 
 #include <cstdio>
 
-#include "game/context.h"
 #include "platform/message_box.h"
-#include "platform/text_codec.h"
 
 namespace vesqua::app {
 namespace {
-
-std::string Cut(const std::string& cp932, size_t bytes) {
-  return cp932.substr(0, platform::Cp932CutLength(cp932, bytes));
-}
 
 // "%02d %s": a slot's number and a caption.
 std::string NumberedText(int32_t number, const std::string& text) {
@@ -50,7 +44,6 @@ std::string SlotRowText(const SlotRow& row, int32_t i, bool head) {
 SaveLoadDialog::SaveLoadDialog(SaveLoadMode mode, SlotTable* table, std::string scene_caption,
                                std::function<SlotTime()> now)
     : mode_(mode), table_(table), scene_caption_(std::move(scene_caption)), now_(std::move(now)) {
-  if (!now_) now_ = [] { return game::Saves().Now(); };
   FillRows();
   Select(table_->head);
 }
@@ -89,7 +82,7 @@ void SaveLoadDialog::SelectionChanged() {
 }
 
 void SaveLoadDialog::TypeComment(std::string cp932) {
-  comment_ = Cut(cp932, kTypedCommentBytes);
+  comment_ = game::CutText(cp932, kTypedCommentBytes);
 }
 
 void SaveLoadDialog::FocusComment(bool has_focus) {
@@ -112,8 +105,8 @@ std::optional<int32_t> SaveLoadDialog::Ok() {
     return std::nullopt;
   }
   row.used = true;
-  row.caption = Cut(scene_caption_, game::kSlotCaptionBytes);
-  row.comment = Cut(comment_, kTypedCommentBytes);
+  row.caption = game::CutText(scene_caption_, game::kSlotCaptionBytes);
+  row.comment = game::CutText(comment_, kTypedCommentBytes);
   row.time = now_();
   return selected_;
 }
@@ -127,7 +120,7 @@ std::optional<int32_t> SaveLoadDialog::DoubleClick() {
 
 void SaveLoadDialog::Fix() {
   if (mode_ != SaveLoadMode::kLoad || selected_ < 0) return;
-  table_->rows[selected_].comment = Cut(comment_, kTypedCommentBytes);
+  table_->rows[selected_].comment = game::CutText(comment_, kTypedCommentBytes);
   FillRows();
   SelectionChanged();
 }

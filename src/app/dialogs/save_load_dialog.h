@@ -11,11 +11,19 @@
 #include <vector>
 
 #include "app/dialogs/dialog_view.h"
-#include "app/dialogs/save_slot_table.h"
+#include "game/save_data.h"
+#include "game/slot_table.h"
 
 namespace vesqua::app {
 
+using game::SlotRow;
+using game::SlotTable;
+using game::SlotTime;
+
 enum class SaveLoadMode : int32_t { kSave = 0, kLoad = 1 };
+
+constexpr int32_t kListedSlots = 15;       // the dialog lists slots 0..14
+constexpr size_t kTypedCommentBytes = 30;  // the dialog's comment field
 
 // Control ids.
 enum SaveLoadControl : int32_t {
@@ -34,10 +42,9 @@ std::string SlotRowText(const SlotRow& row, int32_t i, bool head);
 class SaveLoadDialog {
  public:
   // `table` is edited in place and must outlive the dialog; `scene_caption`
-  // is the scene title a save stores; `now` gives the time of saving (by
-  // default the save file's local time).
+  // is the scene title a save stores; `now` gives the time of saving.
   SaveLoadDialog(SaveLoadMode mode, SlotTable* table, std::string scene_caption,
-                 std::function<SlotTime()> now = {});
+                 std::function<SlotTime()> now = game::LocalSlotTime);
 
   SaveLoadMode mode() const { return mode_; }
   // "セーブ" or "ロード".
@@ -97,13 +104,14 @@ class SaveLoadDialog {
   bool focus_list_ = false;
 };
 
-// Runs the dialog on the table of `file`: the slot chosen (0..14), or -1.
+// Runs the dialog on the slot table of the save file: the slot chosen
+// (0..14), or -1.
 // An unreadable file shows "セーブデータを読み込めませんでした" and answers
 // -1. In save mode a chosen slot becomes the table's HEAD and, when
 // `edited` is given, the table is handed back there unwritten, so that the
 // caller writes it with the slot's content in one replacement; otherwise
 // (load mode, a cancel) the edited table is written back here.
-int32_t ChooseSaveSlot(SaveLoadMode mode, SlotTableFile& file, const ModalRunner& run,
+int32_t ChooseSaveSlot(SaveLoadMode mode, game::SaveData& file, const ModalRunner& run,
                        const std::string& scene_caption, SlotTable* edited = nullptr);
 
 }  // namespace vesqua::app

@@ -2,6 +2,7 @@
 // file's table.
 #include "app/dialogs/dialog_view.h"
 #include "app/dialogs/save_load_dialog.h"
+#include "game/save_file.h"
 #include "platform/message_box.h"
 
 namespace vesqua::app {
@@ -99,10 +100,10 @@ class SaveLoadView final : public platform::DialogModel {
 
 }  // namespace
 
-int32_t ChooseSaveSlot(SaveLoadMode mode, SlotTableFile& file, const ModalRunner& run,
+int32_t ChooseSaveSlot(SaveLoadMode mode, game::SaveData& file, const ModalRunner& run,
                        const std::string& scene_caption, SlotTable* edited) {
   SlotTable table;
-  if (!file.Read(&table)) {
+  if (!game::ReadSlotTableFile(file, &table)) {
     platform::MessageBox("セーブデータを読み込めませんでした",
                          mode == SaveLoadMode::kSave ? "セーブ" : "ロード",
                          platform::MessageBoxButtons::kOk, platform::MessageBoxIcon::kError);
@@ -120,7 +121,7 @@ int32_t ChooseSaveSlot(SaveLoadMode mode, SlotTableFile& file, const ModalRunner
       return slot;
     }
   }
-  file.Write(table);
+  game::WriteSlotTableFile(file, table);
   return slot;
 }
 
