@@ -99,7 +99,6 @@ TEST(DialogsRun, TheScriptSavesAndLoadsThroughTheDialog) {
   CommandResult r = game.Run("slot:2");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string log = game.Log();
-  if (!Has(log, U8(u8"セーブしました"))) GTEST_SKIP() << "SYSTEM SAVE is not there yet";
   // The 15 rows of a new file, then the saved slot's box.
   EXPECT_EQ(log.rfind(U8(u8"セーブ\t>01 -------------------- "), 0), 0u) << log;
   EXPECT_TRUE(Has(log, "\\n 03 -------------------- ")) << log;
@@ -128,10 +127,10 @@ TEST(DialogsRun, ASaveFileThatCannotBeReadOpensNoDialog) {
   CommandResult r = game.Run("slot:2,slot:2");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string log = game.Log();
-  if (log.empty()) GTEST_SKIP() << "SYSTEM SAVE is not there yet";
   const std::string unreadable = U8(u8"セーブデータを読み込めませんでした");
-  EXPECT_EQ(log, U8(u8"セーブ\t") + unreadable + "\tslot:2\n" + U8(u8"ロード\t") + unreadable +
-                     "\tslot:2\n");
+  // Each box takes an answer that is none of its buttons: its OK.
+  EXPECT_EQ(log,
+            U8(u8"セーブ\t") + unreadable + "\tok\n" + U8(u8"ロード\t") + unreadable + "\tok\n");
   EXPECT_TRUE(Has(game.Dump(), "%@_LOADNUMBER_=-1\r\n")) << game.Dump();
 }
 
