@@ -74,9 +74,13 @@ TEST_F(DialogSetTest, WithoutTheWindowTheInputDialogsAreUnavailable) {
   EXPECT_EQ(value, 9);
 }
 
-// A save file that exists but cannot be read (a folder, no access).
+// A save file that exists but cannot be read (a folder, no access), and one
+// that cannot be replaced (a full disk).
 struct UnreadableSave : game::DefaultSaveData {
   game::SaveFileBytes ReadFile() override { return {EISDIR, {}}; }
+};
+struct UnwritableSave : game::DefaultSaveData {
+  bool ReplaceFile(const std::string&) override { return false; }
 };
 
 // The menu's save and load items through the dialog on the game's file.
@@ -115,6 +119,12 @@ TEST_F(DialogSetTest, SaveAndLoadItemsGoThroughTheSaveFile) {
   EXPECT_EQ(Boxes()[2], "ロード: セーブデータを読み込めませんでした");
   EXPECT_EQ(Logged().size(), 3u);
   EXPECT_EQ(PendingRequestValue(), kNoRequest);
+
+  // The answers are used up: the dialog's default saves into its HEAD row.
+  UnwritableSave full;
+  game.save = &full;
+  window_->OnCommand(kCmdSave);
+  EXPECT_EQ(Boxes().back(), "セーブ: セーブできませんでした");
   game::Context().Reset();
 }
 

@@ -169,10 +169,6 @@ TEST_F(GameWindowTest, SaveAndLoadThroughTheirDialogs) {
   window_->OnCommand(kCmdLoad);
   EXPECT_EQ(PendingRequestValue(), kNoRequest);
   EXPECT_EQ(log_, (Log{"save 3", "load slot 3"}));
-  dialogs.slot = 2;
-  game_.can_save = false;
-  window_->OnCommand(kCmdSave);
-  EXPECT_EQ(Boxes().back(), "セーブ: セーブできませんでした");
 }
 
 TEST_F(GameWindowTest, SettingsApplyOnOkAndUndoOnCancel) {
