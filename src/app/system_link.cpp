@@ -21,8 +21,7 @@ void SystemLink::SetHelpAddress(const std::string& cp932) {
 }
 
 void SystemLink::SetVersionTexts(const game::VersionTexts& texts) {
-  Context().dialogs.version_texts =
-      GameVersionTexts{texts.soft_name, texts.version, texts.copyright};
+  Context().dialogs.version_texts = texts;
 }
 
 void SystemLink::FlashKeys() {

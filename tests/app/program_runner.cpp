@@ -47,7 +47,13 @@ std::vector<std::string> ProgramRunner::Command(const std::vector<std::string>& 
                                                 const std::string& video) const {
   std::vector<std::string> argv = {"env", "SDL_VIDEODRIVER=" + video, "SDL_AUDIODRIVER=dummy",
                                    "VESQUA_ANSWERS=ok", "VESQUA_BOX_LOG=" + dir_.Path("boxes.txt")};
-  argv.insert(argv.end(), env.begin(), env.end());  // later names win
+  for (const std::string& e : env) {
+    if (e == "VESQUA_ANSWERS") {
+      std::erase(argv, std::string("VESQUA_ANSWERS=ok"));  // the player answers
+    } else {
+      argv.push_back(e);  // later names win
+    }
+  }
   argv.push_back(program_);
   argv.push_back("-R" + dir_.Path("game/"));
   argv.insert(argv.end(), args.begin(), args.end());

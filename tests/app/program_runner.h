@@ -25,8 +25,9 @@ class ProgramRunner {
   // The main script of the game ("\n" line ends).
   void Start(const std::string& lines);
   // env, the SDL drivers (`video`: SDL_VIDEODRIVER), every box answered
-  // (VESQUA_ANSWERS=ok unless `env` names its own) and logged, then the
-  // program with -R<game>/ and `args`.
+  // (VESQUA_ANSWERS=ok unless `env` names its own; "VESQUA_ANSWERS" alone
+  // leaves the answers to the player) and logged, then the program with
+  // -R<game>/ and `args`.
   std::vector<std::string> Command(const std::vector<std::string>& args,
                                    const std::vector<std::string>& env,
                                    const std::string& video = "dummy") const;

@@ -1,12 +1,14 @@
 // The vesqua program in a real X11 window (Xvfb with a small window manager):
-// the window manager's close asks first, and clicks on the menu bar or an
-// open menu never reach the game while the game's own clicks always do.
+// the window manager's close asks first, clicks on the menu bar or an open
+// menu never reach the game while the game's own clicks always do, and text
+// typed into the input dialogs reaches the script as CP932.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "program_runner.h"
 #include "test_support.h"
@@ -45,11 +47,13 @@ bool RunInsideXvfb() {
 
 class ProgramX11 : public ::testing::Test {
  protected:
-  // Starts the game in a window and waits until its window is there.
-  void Launch(const std::string& answers) {
-    pid_ = runner_.Spawn(
-        {"-W", "-S"},
-        {"VESQUA_ANSWERS=" + answers, "VESQUA_DUMP=" + runner_.dir().Path("dump.txt")}, "x11");
+  // Starts the game in a window and waits until its window is there; no
+  // answers leave the boxes and dialogs to the keys the test types.
+  void Launch(const std::optional<std::string>& answers) {
+    pid_ = runner_.Spawn({"-W", "-S"},
+                         {answers ? "VESQUA_ANSWERS=" + *answers : "VESQUA_ANSWERS",
+                          "VESQUA_DUMP=" + runner_.dir().Path("dump.txt")},
+                         "x11");
     ASSERT_GT(pid_, 0);
     for (int i = 0; i < 100 && window_.empty(); ++i) {
       usleep(50000);
@@ -129,6 +133,22 @@ TEST_F(ProgramX11, MenuClicksNeverReachTheGame) {
   Close();
   EXPECT_EQ(Wait(), 0);
   EXPECT_NE(Dump().find("%@CLICKS=1\r\n"), std::string::npos) << Dump();
+}
+
+// Committed text as the X server delivers it (no input method runs here);
+// the number field refuses what is not a digit.
+TEST_F(ProgramX11, TypedTextReachesTheInputDialogs) {
+  if (RunInsideXvfb()) return;
+  runner_.Start("$@S := INPUTSTR(\"\")\n%@N := INPUTNUM(5)\nEXIT 0\n");
+  Launch(std::nullopt);
+  Xdo({"type", "--delay", "150", ::vesqua::test::U8(u8"ab日本語")});
+  Xdo({"key", "Return"});
+  usleep(300000);
+  Xdo({"type", "--delay", "50", "12x3"});
+  Xdo({"key", "Return"});
+  EXPECT_EQ(Wait(), 0);
+  EXPECT_NE(Dump().find("$@S=\"ab日本語\"\r\n"), std::string::npos) << Dump();
+  EXPECT_NE(Dump().find("%@N=123\r\n"), std::string::npos) << Dump();
 }
 
 }  // namespace
