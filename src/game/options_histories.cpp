@@ -9,6 +9,7 @@
 #include "game/sound_banks.h"
 #include "platform/text_codec.h"
 #include "sound/sound_channel.h"
+#include "sound/sound_system.h"
 #include "sound/stream/stream_openers.h"
 
 namespace vesqua::game {
@@ -128,6 +129,15 @@ int32_t DefaultOptionsHistories::OpenSoundByName(base::Archive* store, const std
 
 void DefaultOptionsHistories::StopChannel(int channel) {
   if (channel >= 0 && channel < sound::kChannelCount) sound::StopChannel(channel);
+}
+
+bool DefaultOptionsHistories::IsChannelActive(int channel) {
+  return channel >= 0 && channel < sound::kChannelCount && sound::IsChannelActive(channel) != 0;
+}
+
+int DefaultOptionsHistories::PlayStaticSound(int slot, int32_t attenuation) {
+  if (slot < 0 || slot >= sound::kStaticSoundCount) return -1;
+  return sound::PlayStaticSoundLocked(-1, slot, kRecordedSpeed, attenuation, 0, 0);
 }
 
 }  // namespace vesqua::game

@@ -93,6 +93,13 @@ class OptionsHistories {
                                   bool loop, int32_t speed, int32_t attenuation, int32_t pan) = 0;
   // Stops streaming channel 0..3; nothing for another number.
   virtual void StopChannel(int channel) = 0;
+  // True while streaming channel 0..3 has a stream and plays; false for
+  // another number.
+  virtual bool IsChannelActive(int channel) = 0;
+  // Plays static sound slot 0..127 once on any free voice at the recorded
+  // speed, centred, at `attenuation` (hundredths of a decibel); answers the
+  // voice, or -1 when nothing plays.
+  virtual int PlayStaticSound(int slot, int32_t attenuation) = 0;
 };
 
 // The options with their defaults, the histories in memory, and the sound
@@ -109,6 +116,8 @@ class DefaultOptionsHistories : public OptionsHistories {
   int32_t OpenSoundByName(base::Archive* store, const std::string& name, int channel, bool loop,
                           int32_t speed, int32_t attenuation, int32_t pan) override;
   void StopChannel(int channel) override;
+  bool IsChannelActive(int channel) override;
+  int PlayStaticSound(int slot, int32_t attenuation) override;
 
  private:
   GameOptions values_;
