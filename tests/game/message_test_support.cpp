@@ -1,11 +1,16 @@
 // The message tests' game run, spies and files.
 #include "message_test_support.h"
 
+#include "app/act.h"
+#include "app/context.h"
+#include "app/frame.h"
 #include "game/context.h"
 #include "game/game_command.h"
 #include "game_test_support.h"
 #include "script/command_table.h"
 #include "script/context.h"
+#include "script/snapshot.h"
+#include "script/text_script.h"
 
 namespace vesqua::game::test {
 namespace {
@@ -21,6 +26,8 @@ void Put32(std::string& s, uint32_t v) {
 
 constexpr int kReportSub = 11;  // SYSTEM REPORT
 constexpr int kHelpSub = 12;    // SYSTEM HELP
+constexpr int kSubSnapSub = 6;  // SYSTEM SUBSNAP
+constexpr int kLastFrame = 3000;
 
 script::ScriptCommand* Report(GameCommand& c, GameScene&, script::ExprNode*) {
   std::string tag;
@@ -38,7 +45,43 @@ script::ScriptCommand* SetOptions(GameCommand& c, GameScene&, script::ExprNode*)
   return c.NextCommand();
 }
 
+script::ScriptCommand* SubSnap(GameCommand& c, GameScene&, script::ExprNode*) {
+  c.Script()->Locals().SetInt("SUBSNAPMODE", 0);
+  script::TakeSubSnap(c.Script());
+  c.Script()->SetResumeCommand(c.NextCommand());
+  return c.NextCommand();
+}
+
+// data: frame x 4 + request.
+void RequestTask(app::ACT* node, int message, intptr_t, intptr_t) {
+  if (message != app::kActTick) return;
+  const intptr_t frame = node->data / 4;
+  if (static_cast<intptr_t>(app::Context().frame.frames) == frame) {
+    app::SetPendingRequest(static_cast<int32_t>(node->data % 4));
+  }
+}
+
 }  // namespace
+
+void RequestAtFrame(int frame, int32_t request) {
+  app::ActTree& tasks = app::Context().tasks;
+  tasks.Attach(15, tasks.Make(&RequestTask, intptr_t{frame} * 4 + request));
+}
+
+std::string InkColumns(const graphics::Surface& page) {
+  const base::Rect& b = page.Bounds();
+  int32_t first = -1, last = -1;
+  for (int32_t x = b.left; x < b.right; ++x) {
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      if (page.PixelAt(x, y)[3] == 255) continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  }
+  if (first < 0) return "none";
+  return std::to_string(first) + "-" + std::to_string(last);
+}
 
 std::string SilentWave(uint32_t ms) {
   const uint32_t rate = 22050;
@@ -67,11 +110,11 @@ std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& p
   for (int k = 0; k < frames; ++k) {
     vesqua::test::HarnessInput& r = records[k];
     while (next < presses.size() && presses[next].frame == k) {
-      x = presses[next].x;
-      y = presses[next].y;
-      r.held |= presses[next].bits;
-      r.pressed |= presses[next].bits;
-      ++next;
+      const Press& p = presses[next++];
+      x = p.x;
+      y = p.y;
+      r.pressed |= p.bits;
+      for (int h = k; h < k + p.held && h < frames; ++h) records[h].held |= p.bits;
     }
     r.x = x;
     r.y = y;
@@ -91,7 +134,10 @@ GameRun::GameRun(const std::vector<GameCommandRow>& extra, int32_t width, int32_
     : harness_(std::make_unique<vesqua::test::GameHarness>(width, height)), rows_(extra) {
   rows_.push_back({"SYSTEM REPORT", script::kCmdSystem, kReportSub, Report});
   rows_.push_back({"SYSTEM HELP", script::kCmdSystem, kHelpSub, SetOptions});
+  rows_.push_back({"SYSTEM SUBSNAP", script::kCmdSystem, kSubSnapSub, SubSnap});
   dispatch_ = SpyDispatch({{"SPIES", rows_, {}}});
+  // A wait that never ends stops the run as an orderly quit.
+  app::Context().hooks.last_frame = kLastFrame;
   Context().dispatch = dispatch_.get();
 }
 

@@ -10,6 +10,7 @@
 
 #include "game/command_dispatch.h"
 #include "game_harness.h"
+#include "graphics/surface.h"
 
 namespace vesqua::game::test {
 
@@ -28,16 +29,17 @@ enum : uint32_t {
   kControl = 0x40000,
 };
 
-// Frame `frame` presses (and holds) `bits` with the mouse at (x, y); the
-// mouse stays there on the frames after.
+// Frame `frame` presses `bits` with the mouse at (x, y) and holds them for
+// `held` frames; the mouse stays there on the frames after.
 struct Press {
   int frame;
   uint32_t bits;
   int32_t x = 0;
   int32_t y = 0;
+  int held = 1;
 };
 // Replay records for `presses` (in frame order): each record holds the
-// mouse where the last press put it; a press is held for its frame only.
+// mouse where the last press put it.
 std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& presses,
                                                      int frames);
 
@@ -45,6 +47,8 @@ std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& p
 //   SYSTEM REPORT TAG="x"   logs "x@f", f the frame it runs in (clock / 16)
 //   SYSTEM HELP MESSWAIT=m SKIP=ms SPEED=p SOUND=0|1
 //                           sets those options (each only when given)
+//   SYSTEM SUBSNAP          takes the roll-back point; a return to it goes
+//                           on after the statement
 // plus the rows a test adds (they win over the families and the spies).
 class GameRun {
  public:
@@ -67,5 +71,13 @@ class GameRun {
 
 // The frame a spy statement runs in.
 int CurrentFrame();
+
+// Sets the frame step's pending request (1 reset, 2 load, 3 roll back) so
+// that frame `frame` raises it. After the harness is made.
+void RequestAtFrame(int frame, int32_t request);
+
+// The columns of a page holding ink (a transparency below 255), "x0-x1",
+// or "none".
+std::string InkColumns(const graphics::Surface& page);
 
 }  // namespace vesqua::game::test
