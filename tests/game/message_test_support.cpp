@@ -114,6 +114,7 @@ std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& p
       x = p.x;
       y = p.y;
       r.pressed |= p.bits;
+      r.repeat |= p.bits;  // a key's first press repeats too
       for (int h = k; h < k + p.held && h < frames; ++h) records[h].held |= p.bits;
     }
     r.x = x;

@@ -29,8 +29,9 @@ enum : uint32_t {
   kControl = 0x40000,
 };
 
-// Frame `frame` presses `bits` with the mouse at (x, y) and holds them for
-// `held` frames; the mouse stays there on the frames after.
+// Frame `frame` presses `bits` (their repeat bits too) with the mouse at
+// (x, y) and holds them for `held` frames; the mouse stays there on the
+// frames after.
 struct Press {
   int frame;
   uint32_t bits;
