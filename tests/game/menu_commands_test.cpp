@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/frame.h"
 #include "base/exception_handle.h"
 #include "game/context.h"
 #include "game/game_command.h"
 #include "game/menu_data.h"
 #include "message_test_support.h"
 #include "platform/debug_out.h"
+#include "graphics/surface.h"
 #include "scene/layer.h"
+#include "scene/node_messages.h"
 #include "script/command_table.h"
 #include "script/context.h"
+#include "script/text_script.h"
 
 namespace vesqua::game {
 namespace {
@@ -125,21 +129,6 @@ TEST(MenuErrors, AtTheFailingStatement) {
 namespace vesqua::game {
 namespace {
 
-// "%@A=1 %@B=2" of the global integers named, in that order ("-" for one
-// not set).
-std::string Globals(const GameRun& run, const std::vector<std::string>& names) {
-  const std::string& dump = const_cast<GameRun&>(run).Harness().Globals();
-  std::string out;
-  for (const std::string& name : names) {
-    const std::string key = "%" + name + "=";
-    const size_t at = dump.find(key);
-    out += (out.empty() ? "" : " ") + name + "=" +
-           (at == std::string::npos ? "-" : dump.substr(at + key.size(),
-                                                        dump.find('\r', at) - at - key.size()));
-  }
-  return out;
-}
-
 // Items 0 to 2 at (100, 50) + (8, 8 + 16 i), 48 pixels wide.
 const char* const kTextMenu =
     "MAKEMENU POS=[100, 50] CANCEL=[%CANCEL, 7] TIMEOUT=[3, 9] %EXTRA {\n"
@@ -205,13 +194,216 @@ TEST(MenuRun, TextMenuOutcomesByMouseKeysCancelAndTimeOut) {
       fill.push_back({key, std::string(key) == "%CANCEL" ? "1" : ""});
     }
     EXPECT_EQ(run.Run(Fill(kTextMenu, fill)), 0);
-    const std::string got = Globals(run, {"@MENURESULT", "@MENUCOMMAND", "@AFTER", "@AT"});
-    std::string want;
-    char a[8], b[8], d[8], e[8];
-    std::sscanf(c.outcome, "%7s %7s %7s %7s", a, b, d, e);
-    want = std::string("@MENURESULT=") + a + " @MENUCOMMAND=" + b + " @AFTER=" + d + " @AT=" + e;
-    EXPECT_EQ(got, want);
+    std::string got;
+    for (const char* name : {"@MENURESULT", "@MENUCOMMAND", "@AFTER", "@AT"}) {
+      got += (got.empty() ? "" : " ") + test::Globals(run.Harness(), name);
+    }
+    EXPECT_EQ(got, c.outcome);
   }
+}
+
+}  // namespace
+}  // namespace vesqua::game
+
+namespace vesqua::game {
+namespace {
+
+constexpr int kScreenSub = 13;  // SYSTEM SCREEN: an EXTRAFUNC's arguments
+constexpr int kResetSub = 0;    // SYSTEM RESET: asks the next frame to reset
+constexpr int kPicCreate = 1;   // PIC CREATE NUMBER=n: an 8 x 8 picture in bank n
+constexpr int kPicDelete = 4;   // PIC DELETE NUMBER=n
+
+// "MODE FOCUS COMMAND cursor" of the call it stands in.
+script::ScriptCommand* LogArguments(GameCommand& c, GameScene&, script::ExprNode*) {
+  script::ParamEntry* args = c.Script()->Frames().back().arguments;
+  std::string text;
+  for (const char* name : {"MODE", "FOCUS", "COMMAND"}) {
+    text += std::to_string(script::GetNamedArgInt(&c, args, name, -9)) + " ";
+  }
+  GameRun::Log().push_back(text + "cursor " + std::to_string(script::Host().GetCursorIndex()));
+  return c.NextCommand();
+}
+
+script::ScriptCommand* AskReset(GameCommand& c, GameScene&, script::ExprNode*) {
+  app::SetPendingRequest(1);
+  return c.NextCommand();
+}
+
+script::ScriptCommand* CreatePicture(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  base::Ref<graphics::Surface> s = base::AdoptRef(graphics::CreateSurface(32));
+  s->Create(8, 8);
+  s->Fill(nullptr, 0xFFFFFF, 255);
+  scene.banks[c.GetParamIntDefault("NUMBER", 0)].image = s;
+  return c.NextCommand();
+}
+
+script::ScriptCommand* DeletePicture(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  scene.ReleasePicBank(c.GetParamIntDefault("NUMBER", 0));
+  return c.NextCommand();
+}
+
+// "nodes=n cursor=c": what layer 5 (the menus') holds, and the cursor.
+script::ScriptCommand* ProbeLayer(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  uint32_t nodes = 0;
+  scene.LayerAt(5)->OnMessage(scene::kMsgCount, reinterpret_cast<intptr_t>(&nodes), 0);
+  GameRun::Log().push_back("nodes=" + std::to_string(nodes - 1) +
+                           " cursor=" + std::to_string(script::Host().GetCursorIndex()));
+  return c.NextCommand();
+}
+
+std::vector<GameCommandRow> RunnerSpies() {
+  return {{"SYSTEM SCREEN", script::kCmdSystem, kScreenSub, LogArguments},
+          {"SYSTEM RESET", script::kCmdSystem, kResetSub, AskReset},
+          {"PIC CREATE", script::kCmdPic, kPicCreate, CreatePicture},
+          {"PIC DELETE", script::kCmdPic, kPicDelete, DeletePicture},
+          {"SYSTEM SAVE", script::kCmdSystem, kSaveSub, ProbeLayer}};
+}
+
+TEST(MenuRun, ExtraFunctionsOnLeaveEnterAndDecisionInOrder) {
+  GameRun run(RunnerSpies());
+  run.Replay({{3, 0, 110, 64}, {6, test::kDown}, {9, test::kOk}});
+  EXPECT_EQ(run.Run("MAKEMENU POS=[100, 50] MOUSECURSOR=5 LAYER=5 {\n"
+                    "TEXTMENU STR=\"a\" COMMAND=10 EXTRAFUNC=\"f\"\n"
+                    "TEXTMENU STR=\"b\" COMMAND=20 EXTRAFUNC=\"f\"\n}\n"
+                    "SYSTEM SAVE\nEXIT 0\n:F\nSYSTEM SCREEN\nRETURN\n"),
+            0);
+  // The first frame enters the first item; the mouse comes onto it (the
+  // menu's cursor) and stays; down leaves it for the second; OK decides.
+  EXPECT_EQ(GameRun::Log(), (std::vector<std::string>{"1 0 10 cursor 0", "0 0 10 cursor 5",
+                                                      "1 1 20 cursor 5", "2 1 20 cursor 5",
+                                                      "nodes=0 cursor=0"}));
+}
+
+TEST(MenuRun, ARequestOrAnErrorFreesTheMenuOnce) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int request_frame;  // a roll-back request; -1 none
+    int result;         // the run's; -1: an error leaves it
+    std::vector<std::string> log;
+  };
+  const char* const kMenu =
+      "MAKEMENU POS=[100, 50] MOUSECURSOR=5 LAYER=5 {\n"
+      "TEXTMENU STR=\"a\" EXTRAPIC=[0, 0, 0, 8, 8, 0, 0] EXTRATEXT=[1, \"x\"] EXTRAFUNC=\"f\"\n"
+      "TEXTMENU STR=\"b\" EXTRAFUNC=\"f\"\n}\n";
+  const std::string setup = "PIC CREATE NUMBER=0\nWINDOW MAKE NUMBER=1\n";
+  const Case cases[] = {
+      {"a roll-back", "SYSTEM SUBSNAP\nSYSTEM SAVE\nIF %SUBSNAPMODE == 1 {\nEXIT 0\n}\n", 10, 0,
+       {"nodes=0 cursor=0", "1 0 -1 cursor 0", "0 0 -1 cursor 5", "1 1 -1 cursor 5",
+        "nodes=0 cursor=0"}},
+      {"a reset from the function", "SYSTEM SAVE\n", -1, 1, {"nodes=0 cursor=0"}},
+      {"an error in the function", "SYSTEM SAVE\n", -1, -1, {"nodes=0 cursor=0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run(RunnerSpies());
+    // Onto the first item, then the second.
+    run.Replay({{3, 0, 110, 64}, {6, 0, 110, 80}});
+    if (c.request_frame >= 0) test::RequestAtFrame(c.request_frame, 3);
+    const std::string function = std::string(c.name) == "a reset from the function"
+                                     ? ":F\nSYSTEM RESET\nREFRESH\nRETURN\n"
+                                 : std::string(c.name) == "an error in the function"
+                                     ? ":F\nREFRESH\n%A := %NONE\nRETURN\n"
+                                     : ":F\nSYSTEM SCREEN\nRETURN\n";
+    const std::string script = setup + c.script + kMenu + "EXIT 0\n" + function;
+    platform::ScopedDebugCapture capture;
+    if (c.result >= 0) {
+      EXPECT_EQ(run.Run(script), c.result);
+    } else {
+      EXPECT_THROW(run.Run(script), base::ExceptionHandle);
+    }
+    EXPECT_EQ(GameRun::Log(), c.log);
+    // The cursor of the menu's start is back.
+    EXPECT_EQ(script::Host().GetCursorIndex(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vesqua::game
+
+namespace vesqua::game {
+namespace {
+
+TEST(MenuRun, ErrorsOfTheExtrasAndOfARollBackIntoTheBlock) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<Press> presses;
+    int request_frame;
+    const char* error;
+  };
+  // Items a and b at rows 0 and 1 of a menu at (100, 50).
+  const auto menu = [](const std::string& a, const std::string& b) {
+    return "MAKEMENU POS=[100, 50] LAYER=5 {\nTEXTMENU STR=\"a\" " + a + "\nTEXTMENU STR=\"b\" " +
+           b + "\n}\nEXIT 0\n";
+  };
+  const Case cases[] = {
+      // The extras raise at the statement running the menu, its brace.
+      {"EXTRAPIC of an empty bank", menu("", "EXTRAPIC=[3, 0, 0, 8, 8, 0, 0]"),
+       {{4, test::kDown}}, -1, "_start.txt(4): Runtime Error: PICのバンク3番は作成されていません\n"},
+      {"EXTRAPIC outside the banks", menu("EXTRAPIC=[32, 0, 0, 8, 8, 0, 0]", ""), {}, -1,
+       "_start.txt(4): Runtime Error: PICのバンク32番は作成されていません\n"},
+      {"EXTRATEXT of an empty slot", menu("EXTRATEXT=[2, \"x\"]", ""), {}, -1,
+       "_start.txt(4): Runtime Error: 指定されたウィンドウ2番は作成されていません\n"},
+      {"EXTRATEXT outside the slots", menu("EXTRATEXT=[40, \"x\"]", ""), {}, -1,
+       "_start.txt(4): Runtime Error: 指定されたウィンドウ40番は作成されていません\n"},
+      // The bank deleted while its picture shows: the next entry fails.
+      {"EXTRAPIC of a bank its function deleted",
+       "PIC CREATE NUMBER=3\n" +
+           menu("EXTRAPIC=[3, 0, 0, 8, 8, 0, 0, 1] EXTRAFUNC=\"del\"", "") + ":DEL\nPIC DELETE NUMBER=3\nRETURN\n",
+       {{4, test::kDown}, {7, test::kUp}}, -1,
+       "_start.txt(5): Runtime Error: PICのバンク3番は作成されていません\n"},
+      // A function that runs its own menu's block again.
+      {"MAKEMENU again from a function",
+       "JUMP start\n:AGAIN\n" + std::string("MAKEMENU {\nTEXTMENU STR=\"a\" EXTRAFUNC=\"again\"\n}\n") +
+           "RETURN\n:START\nCALL again\n",
+       {}, -1, "_start.txt(3): Runtime Error: 実行中のメニューを作り直すことはできません\n"},
+      // The roll-back point inside the block: the request frees the menu,
+      // the items after the point find none.
+      {"a roll-back into the block",
+       "MAKEMENU CANCEL=[1, 0] {\nSYSTEM SUBSNAP\nTEXTMENU STR=\"a\"\n}\n", {}, 5,
+       "_start.txt(3): Runtime Error: 0012: メニューが見つかりません\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run(RunnerSpies());
+    run.Replay(c.presses);
+    if (c.request_frame >= 0) test::RequestAtFrame(c.request_frame, 3);
+    platform::ScopedDebugCapture capture;
+    EXPECT_THROW(run.Run(c.script), base::ExceptionHandle);
+    EXPECT_EQ(capture.Text(), c.error);
+  }
+}
+
+TEST(MenuRun, AFocusPictureKeepsTheBankPictureItShowsWhenTheBankIsDeleted) {
+  // EXTRAPIC with keep: the function deletes the bank while the picture
+  // shows, the focus moves on and the picture stays until the menu goes.
+  GameRun run(RunnerSpies());
+  run.Replay({{4, test::kDown}, {8, test::kOk}});
+  EXPECT_EQ(run.Run("PIC CREATE NUMBER=3\nMAKEMENU LAYER=5 {\n"
+                    "TEXTMENU STR=\"a\" EXTRAPIC=[3, 0, 0, 8, 8, 0, 0, 1] EXTRAFUNC=\"del\"\n"
+                    "TEXTMENU STR=\"b\"\n}\nSYSTEM SAVE\nEXIT 0\n"
+                    ":DEL\nPIC DELETE NUMBER=3\nRETURN\n"),
+            0);
+  EXPECT_EQ(GameRun::Log(), std::vector<std::string>{"nodes=0 cursor=0"});
+  EXPECT_EQ(test::Globals(run.Harness(), "@MENURESULT"), "1");
+}
+
+TEST(MenuRun, TheTimeOutCountsThroughTheClocksWrap) {
+  std::vector<uint64_t> ends;
+  for (uint32_t start : {0u, 0xFFFFF000u}) {
+    SCOPED_TRACE(start);
+    GameRun run;
+    test::AdvanceClock(start);
+    EXPECT_EQ(run.Run("MAKEMENU TIMEOUT=[3, 9] {\nTEXTMENU STR=\"a\"\n}\n"), 0);
+    EXPECT_EQ(test::Globals(run.Harness(), "@MENURESULT"), "-2");
+    EXPECT_EQ(test::Globals(run.Harness(), "@MENUCOMMAND"), "9");
+    ends.push_back(run.Harness().Frame());
+  }
+  // 3000 ms are 188 frames of 16 ms; the clock passes 2^32 on the way.
+  EXPECT_EQ(ends[0], ends[1]);
+  EXPECT_GE(ends[0], 188u);
+  EXPECT_LE(ends[0], 190u);
 }
 
 }  // namespace

@@ -68,6 +68,22 @@ void RequestAtFrame(int frame, int32_t request) {
   tasks.Attach(15, tasks.Make(&RequestTask, intptr_t{frame} * 4 + request));
 }
 
+void AdvanceClock(uint32_t ms) {
+  app::Context().stepped_clock.Advance(ms);
+}
+
+std::string Globals(vesqua::test::GameHarness& harness, const std::string& name) {
+  const std::string& dump = harness.Globals();
+  for (const char* kind : {"%", "$"}) {
+    const std::string key = "\r\n" + std::string(kind) + name + "=";
+    const size_t at = ("\r\n" + dump).find(key);
+    if (at == std::string::npos) continue;
+    const size_t from = at + key.size() - 2;
+    return dump.substr(from, dump.find('\r', from) - from);
+  }
+  return "-";
+}
+
 std::string InkColumns(const graphics::Surface& page) {
   const base::Rect& b = page.Bounds();
   int32_t first = -1, last = -1;
@@ -111,8 +127,8 @@ std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& p
     vesqua::test::HarnessInput& r = records[k];
     while (next < presses.size() && presses[next].frame == k) {
       const Press& p = presses[next++];
-      x = p.x;
-      y = p.y;
+      if (p.x >= 0) x = p.x;
+      if (p.y >= 0) y = p.y;
       r.pressed |= p.bits;
       r.repeat |= p.bits;  // a key's first press repeats too
       for (int h = k; h < k + p.held && h < frames; ++h) records[h].held |= p.bits;

@@ -30,13 +30,13 @@ enum : uint32_t {
 };
 
 // Frame `frame` presses `bits` (their repeat bits too) with the mouse at
-// (x, y) and holds them for `held` frames; the mouse stays there on the
-// frames after.
+// (x, y) (-1: where it was) and holds them for `held` frames; the mouse
+// stays there on the frames after.
 struct Press {
   int frame;
   uint32_t bits;
-  int32_t x = 0;
-  int32_t y = 0;
+  int32_t x = -1;
+  int32_t y = -1;
   int held = 1;
 };
 // Replay records for `presses` (in frame order): each record holds the
@@ -76,6 +76,14 @@ int CurrentFrame();
 // Sets the frame step's pending request (1 reset, 2 load, 3 roll back) so
 // that frame `frame` raises it. After the harness is made.
 void RequestAtFrame(int frame, int32_t request);
+
+// Moves the frame step's virtual clock on by `ms` (after the harness is
+// made).
+void AdvanceClock(uint32_t ms);
+
+// The value of global variable `name` in the last run's dump ("-" when it
+// is not there): "1" for "%@NAME=1".
+std::string Globals(vesqua::test::GameHarness& harness, const std::string& name);
 
 // The columns of a page holding ink (a transparency below 255), "x0-x1",
 // or "none".
