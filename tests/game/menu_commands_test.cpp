@@ -11,11 +11,15 @@
 #include "base/exception_handle.h"
 #include "game/context.h"
 #include "game/game_command.h"
+#include "game/hover_tracker.h"
 #include "game/menu_data.h"
+#include "game/picture_loading.h"
 #include "message_test_support.h"
 #include "platform/debug_out.h"
 #include "graphics/surface.h"
+#include "scene/group_node.h"
 #include "scene/layer.h"
+#include "scene/picture_node.h"
 #include "scene/node_messages.h"
 #include "script/command_table.h"
 #include "script/context.h"
@@ -404,6 +408,238 @@ TEST(MenuRun, TheTimeOutCountsThroughTheClocksWrap) {
   EXPECT_EQ(ends[0], ends[1]);
   EXPECT_GE(ends[0], 188u);
   EXPECT_LE(ends[0], 190u);
+}
+
+}  // namespace
+}  // namespace vesqua::game
+
+namespace vesqua::game {
+namespace {
+
+// The game's options with the static sounds played recorded: "slot
+// attenuation".
+class SoundSpy : public DefaultOptionsHistories {
+ public:
+  int PlayStaticSound(int slot, int32_t attenuation) override {
+    played.push_back(std::to_string(slot) + " " + std::to_string(attenuation));
+    return 0;
+  }
+  std::vector<std::string> played;
+};
+
+TEST(MenuRun, DecisionAndCancelSoundsAtTheVolumesOfThePythonModel) {
+  if (!vesqua::test::HaveProgram("python3")) GTEST_SKIP() << "python3 missing";
+  // (sound %, master %) pairs.
+  const std::vector<std::pair<int, int>> volumes = {{100, 100}, {50, 100}, {37, 81}, {75, 60},
+                                                    {0, 100},   {100, 0},  {99, 1}};
+  std::string pairs;
+  for (const auto& [s, m] : volumes) pairs += "(" + std::to_string(s) + "," + std::to_string(m) + "),";
+  const vesqua::test::CommandResult model = vesqua::test::RunCommand(
+      {"python3", "-c",
+       "for s, m in [" + pairs + "]:\n"
+       "    v = s * 255 // 100 * m // 100\n"
+       "    print(int((1 - v / 255) ** 3 * -10000))\n"});
+  ASSERT_EQ(model.exit_code, 0) << model.err;
+  std::vector<std::string> want;
+  for (size_t at = 0, end; (end = model.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    want.push_back(model.out.substr(at, end - at));
+  }
+  ASSERT_EQ(want.size(), volumes.size());
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    SCOPED_TRACE(std::to_string(volumes[i].first) + "% of " + std::to_string(volumes[i].second) + "%");
+    for (const char* end : {"decide", "cancel", "time out"}) {
+      SoundSpy spy;
+      GameRun run;
+      Context().options = &spy;
+      spy.Values().sound_volume = volumes[i].first;
+      spy.Values().master_volume = volumes[i].second;
+      const std::string e = end;
+      run.Replay({{3, e == "decide" ? test::kOk : e == "cancel" ? test::kCancel : 0u}});
+      EXPECT_EQ(run.Run("MAKEMENU CANCEL=[1, 0] TIMEOUT=[1, 0] {\nTEXTMENU STR=\"a\"\n}\n"), 0);
+      EXPECT_EQ(spy.played, std::vector<std::string>{(e == "decide" ? "0 " : "1 ") + want[i]});
+    }
+  }
+}
+
+TEST(MenuRun, SoundsOnlyWhereTheirSwitchesAreOn) {
+  struct Case {
+    const char* name;
+    const char* menu;
+    uint32_t press;
+    bool effects_on;
+    std::vector<std::string> played;
+  };
+  const Case cases[] = {
+      {"the menu's SOUND off: no cancel sound", "SOUND=0", test::kCancel, true, {}},
+      {"the menu's SOUND off: the item's sound", "SOUND=0", test::kOk, true, {"0 0"}},
+      {"the item's SOUND off", "ITEM", test::kOk, true, {}},
+      {"the sound switch off", "", test::kOk, false, {}},
+      {"the sound switch off, cancel", "", test::kCancel, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundSpy spy;
+    GameRun run;
+    Context().options = &spy;
+    spy.Values().sound_enabled = c.effects_on;
+    run.Replay({{3, c.press}});
+    const bool item = std::string(c.menu) == "ITEM";
+    EXPECT_EQ(run.Run(std::string("MAKEMENU CANCEL=[1, 0] ") + (item ? "" : c.menu) +
+                      " {\nTEXTMENU STR=\"a\"" + (item ? " SOUND=0" : "") + "\n}\n"),
+              0);
+    EXPECT_EQ(spy.played, c.played);
+  }
+}
+
+}  // namespace
+}  // namespace vesqua::game
+
+namespace vesqua::game {
+namespace {
+
+constexpr int kPicLoad = 0;  // PIC LOAD NUMBER=n FILE="name": a picture file into bank n
+
+script::ScriptCommand* LoadPicture(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  std::string file;
+  c.GetParamString("FILE", &file);
+  scene.banks[c.GetParamIntDefault("NUMBER", 0)].image =
+      LoadImageByName(script::Context().script_store, file, false, false);
+  return c.NextCommand();
+}
+
+// The pictures of the picture menu in layer 5, after its focus picture:
+// "flags level shown|hidden" each.
+script::ScriptCommand* ProbePictures(GameCommand& c, GameScene& scene, script::ExprNode*) {
+  const auto* holder = static_cast<const scene::GroupNode*>(scene.LayerAt(5)->FirstChild());
+  std::string text;
+  int i = 0;
+  for (const scene::SceneNode* n = holder->FirstChild(); n; n = n->NextSibling(), ++i) {
+    if (i == 0) continue;
+    const auto* p = static_cast<const scene::PictureNode*>(n);
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%X %d %s", text.empty() ? "" : ", ", p->Params().flags,
+                  p->Params().level, p->Visible() ? "shown" : "hidden");
+    text += line;
+  }
+  GameRun::Log().push_back(text);
+  return c.NextCommand();
+}
+
+std::vector<GameCommandRow> PictureSpies() {
+  std::vector<GameCommandRow> rows = RunnerSpies();
+  rows.push_back({"PIC LOAD", script::kCmdPic, kPicLoad, LoadPicture});
+  rows.push_back({"SYSTEM HELP", script::kCmdSystem, 12, ProbePictures});
+  return rows;
+}
+
+TEST(PictureMenu, ItemPicturesByTheirSourcesAndModes) {
+  GameRun run(PictureSpies());
+  run.Replay({{0, 0, 300, 300}, {3, 0, 0, 0}, {5, 0, 25, 5}, {8, test::kCancel}});
+  EXPECT_EQ(run.Run("PIC CREATE NUMBER=2\n"
+                    "MAKEMENU TYPE=\"PIC\" PICBANK=2 LAYER=5 CANCEL=[1, 0] {\n"
+                    "PICMENU AREA=[0, 0, 8, 8] SRC1=[0, 0] SRC2=[0, 0] RATE2=4 EXTRAFUNC=\"p\"\n"
+                    "PICMENU AREA=[20, 0, 8, 8] SRC2=[0, 0] MODE=2 RATE1=10 EXTRAFUNC=\"p\"\n"
+                    "PICMENU AREA=[40, 0, 8, 8] EXTRAFUNC=\"p\"\n"
+                    "PICMENU AREA=[60, 0, 8, 8] SRC2=[0, 0] MODE=3\n}\nEXIT 0\n"
+                    ":P\nIF GETARGNUM(\"MODE\", -1) == 1 {\nSYSTEM HELP\n}\nRETURN\n"),
+            0);
+  // The mouse onto the first item, then the second: the focused item's
+  // normal picture hidden, its focus picture shown (SRC2 at RATE2, or for
+  // MODE 2 the normal one is SRC2 as OFFSET at RATE1). The third lights up
+  // white (ADD at 80) when focused; the fourth shows nothing.
+  EXPECT_EQ(GameRun::Log(),
+            (std::vector<std::string>{
+                "10002 256 hidden, 10002 32 shown, 10001 80 shown, 10002 256 hidden, 3 80 hidden",
+                "10002 256 shown, 10002 32 hidden, 10001 80 hidden, 10002 256 shown, 3 80 hidden"}));
+}
+
+TEST(PictureMenu, FocusFollowsTheMouseOffEveryItemAndHitsOnTheMask) {
+  if (!vesqua::test::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    const char* extra;  // MAKEMENU parameters
+    const char* outcome;
+  };
+  // Item 0: the mask (32 x 32, black top-left quadrant) at (10, 10); item
+  // 1 the rectangle (10, 10, 74, 74) under it; item 2 the mask's area
+  // (0, 0, 64, 64), larger than the picture, at (100, 10).
+  const Case cases[] = {
+      {"a click on the mask's white", {{3, test::kLeft, 30, 30}}, "", "0 1"},
+      {"a click on its black goes to the next item", {{3, test::kLeft, 12, 12}}, "", "1 2"},
+      {"outside the picture", {{3, test::kLeft, 160, 60}}, "CANCEL=[2, 7]", "-1 7"},
+      {"inside the picture's area", {{3, test::kLeft, 120, 30}}, "", "2 3"},
+      {"off every item, OK does nothing", {{3, 0, 30, 30}, {5, 0, 300, 300}, {7, test::kOk},
+                                           {9, test::kLeft, 300, 300}, {11, test::kCancel}},
+       "CANCEL=[1, 7]", "-1 7"},
+      {"a click outside cancels with mode 2", {{3, test::kLeft, 300, 300}}, "CANCEL=[2, 7]",
+       "-1 7"},
+      {"any cancel mode but 0 takes cancel", {{3, test::kCancel}}, "CANCEL=[-1, 7]", "-1 7"},
+      {"DEFAULT, then OK", {{3, test::kOk}}, "DEFAULT=[0, 1]", "1 2"},
+      {"DEFAULT past the selectable items takes item 0", {{3, test::kOk}}, "DEFAULT=[0, 9]",
+       "0 1"},
+      {"down from no focus", {{3, test::kDown}, {5, test::kOk}}, "", "0 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run(PictureSpies());
+    const vesqua::test::CommandResult made = vesqua::test::RunCommand(
+        {"convert", "-size", "32x32", "xc:white", "-fill", "black", "-draw",
+         "rectangle 0,0 15,15", run.Harness().Folder().Path("script/mask.png")});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    run.Replay(c.presses);
+    EXPECT_EQ(run.Run("PIC LOAD NUMBER=4 FILE=\"mask\"\nMAKEMENU TYPE=\"PIC\" LAYER=5 " +
+                      std::string(c.extra) +
+                      " {\nPICMENU AREAMAP=[10, 10, 4] COMMAND=1\n"
+                      "PICMENU AREA=[10, 10, 64, 64] COMMAND=2\n"
+                      "PICMENU AREAMAP=[100, 10, 4, 0, 0, 64, 64] COMMAND=3\n}\n"),
+              0);
+    EXPECT_EQ(test::Globals(run.Harness(), "@MENURESULT") + " " +
+                  test::Globals(run.Harness(), "@MENUCOMMAND"),
+              c.outcome);
+  }
+}
+
+TEST(PictureMenu, AnEmptiedMaskBankIsNoHit) {
+  GameRun run(PictureSpies());
+  run.Replay({{3, 0, 12, 12}, {6, test::kLeft, 13, 13}});
+  EXPECT_EQ(run.Run("PIC CREATE NUMBER=4\nMAKEMENU TYPE=\"PIC\" LAYER=5 {\n"
+                    "PICMENU AREAMAP=[10, 10, 4] COMMAND=1 EXTRAFUNC=\"gone\"\n"
+                    "PICMENU AREA=[10, 10, 8, 8] COMMAND=2\n}\nEXIT 0\n"
+                    ":GONE\nPIC DELETE NUMBER=4\nRETURN\n"),
+            0);
+  // The first item's mask went when it gained the focus: the click (a
+  // move too) hits the second.
+  EXPECT_EQ(test::Globals(run.Harness(), "@MENURESULT"), "1");
+}
+
+TEST(HoverTracker, SelectionFollowsHitsAndStaysOnMisses) {
+  const base::Rect rects[] = {{0, 0, 10, 10}, {0, 10, 10, 20}};
+  HoverTracker t;
+  t.Select(0);
+  EXPECT_TRUE(t.TakeChanged());
+  EXPECT_FALSE(t.TakeChanged());
+  struct Step {
+    int32_t x, y;
+    int answer;
+    bool hit, changed;
+  };
+  const Step steps[] = {
+      {5, 15, 1, true, true},   // onto item 1
+      {5, 15, 1, true, false},  // the same point
+      {6, 15, 1, true, false},  // moved within it: taken again, unchanged
+      {50, 50, 1, false, false},  // off every item: the selection stays
+      {5, 9, 0, true, true},    // right and bottom edges are outside the next
+      {9, 10, 1, true, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y));
+    EXPECT_EQ(t.Update(rects, 2, s.x, s.y), s.answer);
+    EXPECT_EQ(t.IsHit(), s.hit);
+    EXPECT_EQ(t.TakeChanged(), s.changed);
+  }
+  EXPECT_EQ(t.Current(), 1);
+  EXPECT_EQ(t.Previous(), 0);
 }
 
 }  // namespace
