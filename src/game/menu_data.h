@@ -95,7 +95,7 @@ struct MenuRuntime {
 
   int saved_cursor = 0;  // the mouse cursor when the menu started
   MenuHolder* holder = nullptr;
-  scene::MenuWindow* window = nullptr;         // text menus; in the holder
+  scene::MenuWindow* window = nullptr;          // text menus; in the holder
   scene::PictureNode* focus_picture = nullptr;  // EXTRAPIC; in the holder
   std::vector<base::Rect> rects;                // picture menus: screen rectangles
   std::vector<scene::PictureNode*> normal;      // picture menus: or null

@@ -135,7 +135,8 @@ void MenuRun::ShowCursorFor(bool over) {
 
 void MenuRun::ShowExtraPicture(const MenuItem& item) {
   const ExtraPicture& e = item.extra_picture;
-  const PicBank* bank = e.bank >= 0 && e.bank < kPicBankCount ? &Context().scene.banks[e.bank] : nullptr;
+  const PicBank* bank =
+      e.bank >= 0 && e.bank < kPicBankCount ? &Context().scene.banks[e.bank] : nullptr;
   if (!bank || !bank->image) {
     throw script::ScriptError2(item.line, "PICのバンク%d番は作成されていません", e.bank);
   }
@@ -143,8 +144,10 @@ void MenuRun::ShowExtraPicture(const MenuItem& item) {
   graphics::SourceArea area;
   area.width = DisplaySize(e.width);
   area.height = DisplaySize(e.height);
-  area.rect = {e.sx, e.sy, static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.sx} + e.width, INT32_MIN, INT32_MAX)),
-               static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.sy} + e.height, INT32_MIN, INT32_MAX))};
+  area.rect = {
+      e.sx, e.sy,
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.sx} + e.width, INT32_MIN, INT32_MAX)),
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.sy} + e.height, INT32_MIN, INT32_MAX))};
   // The picture holds its own reference: a PIC DELETE of the bank while it
   // shows leaves it showing the old picture.
   rt.focus_picture->SetSurface(bank->image.get());

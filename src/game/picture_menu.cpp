@@ -94,11 +94,13 @@ class PictureMenu {
     last_y_ = run_.Input().mouse_y;
   }
 
-  scene::PictureNode* Picture(const base::Rect& source, MenuPoint at, uint32_t flags,
-                              int32_t level, bool shown) {
+  scene::PictureNode* Picture(const base::Rect& source, MenuPoint at, uint32_t flags, int32_t level,
+                              bool shown) {
     graphics::SourceArea area;
-    area.width = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{source.right} - source.left, 0, UINT16_MAX));
-    area.height = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{source.bottom} - source.top, 0, UINT16_MAX));
+    area.width = static_cast<uint16_t>(
+        std::clamp<int64_t>(int64_t{source.right} - source.left, 0, UINT16_MAX));
+    area.height = static_cast<uint16_t>(
+        std::clamp<int64_t>(int64_t{source.bottom} - source.top, 0, UINT16_MAX));
     area.rect = source;
     auto* node = new scene::PictureNode(m_.picture.get(), &area, flags);
     node->Params().level = Clamp16(level);
@@ -119,16 +121,16 @@ class PictureMenu {
     if (item.Has(kItemSource1)) {
       normal = Picture(item.source1, item.pos1, kBlendAlpha, item.level1, true);
     } else if (item.Has(kItemSource2) && mode != 0) {
-      normal = Picture(item.source2, item.pos2, mode == 2 ? kOffsetAlpha : kBlendAlpha,
-                       item.level1, true);
+      normal = Picture(item.source2, item.pos2, mode == 2 ? kOffsetAlpha : kBlendAlpha, item.level1,
+                       true);
     }
     if (item.Has(kItemSource2)) {
       focused = Picture(item.source2, item.pos2, kBlendAlpha, item.level2, false);
     }
     if (!normal && !focused) {
-      auto* light = new scene::SurfacePictureNode(Clamp32(int64_t{r.right} - r.left),
-                                                  Clamp32(int64_t{r.bottom} - r.top),
-                                                  graphics::kBlitAdd);
+      auto* light =
+          new scene::SurfacePictureNode(Clamp32(int64_t{r.right} - r.left),
+                                        Clamp32(int64_t{r.bottom} - r.top), graphics::kBlitAdd);
       if (graphics::Surface32* own = light->OwnSurface()) own->Fill(nullptr, 0xFFFFFF, 0);
       light->Params().level = kHighlightLevel;
       light->SetPos(static_cast<float>(item.pos2.x), static_cast<float>(item.pos2.y));

@@ -113,8 +113,8 @@ class TextMenu {
       void operator()(scene::SceneNode* node) const { node->Release(); }
     };
     std::unique_ptr<scene::MenuWindow, Release> window(new scene::MenuWindow(
-        Clamp32(int64_t{width} + 2 * kInset), Clamp32(int64_t{height} + 2 * kInset),
-        m_.base_colour, run_.Count(), m_.style, font, m_.antialias != 0));
+        Clamp32(int64_t{width} + 2 * kInset), Clamp32(int64_t{height} + 2 * kInset), m_.base_colour,
+        run_.Count(), m_.style, font, m_.antialias != 0));
     scene::SurfaceTextRenderer& r = *window->Renderer();
     uint32_t flags = r.GetFlags() & ~(graphics::kTextBold | graphics::kTextShadow);
     if (m_.bold) flags |= graphics::kTextBold;
@@ -129,7 +129,8 @@ class TextMenu {
 
   void Print(int i, bool focused) {
     const MenuItem& item = m_.items[i];
-    run_.rt.window->PrintItem(&run_.runner, item.rect.left, Clamp32(int64_t{item.rect.top} + m_.pitch / 2),
+    run_.rt.window->PrintItem(&run_.runner, item.rect.left,
+                              Clamp32(int64_t{item.rect.top} + m_.pitch / 2),
                               focused ? item.focus_colour : item.colour, item.text);
   }
 

@@ -14,13 +14,13 @@
 #include "game/hover_tracker.h"
 #include "game/menu_data.h"
 #include "game/picture_loading.h"
+#include "graphics/surface.h"
 #include "message_test_support.h"
 #include "platform/debug_out.h"
-#include "graphics/surface.h"
 #include "scene/group_node.h"
 #include "scene/layer.h"
-#include "scene/picture_node.h"
 #include "scene/node_messages.h"
+#include "scene/picture_node.h"
 #include "script/command_table.h"
 #include "script/context.h"
 #include "script/text_script.h"
@@ -59,10 +59,11 @@ std::string Items(const std::string& block) {
 
 TEST(MenuItems, TextItemsStackOrStandWhereTheirPosPutsThem) {
   // Width: half-width cells x FONT / 2; height FONT + PITCH.
-  EXPECT_EQ(Items("MAKEMENU FONT=20 PITCH=4 CANCEL=[1, 0] {\nTEXTMENU STR=\"abc\" COMMAND=5 "
-                  "LABEL=\"here\"\nTEXTMENU STR=\"あい\"\nTEXTMENU STR=\"x/c1:2:3y\"\nSYSTEM SAVE\n}\n"
-                  ":HERE\n"),
-            "(0,0,30,24) c5 HERE f0; (0,24,40,48) c-1  f0; (0,48,20,72) c-1  f0;");
+  EXPECT_EQ(
+      Items("MAKEMENU FONT=20 PITCH=4 CANCEL=[1, 0] {\nTEXTMENU STR=\"abc\" COMMAND=5 "
+            "LABEL=\"here\"\nTEXTMENU STR=\"あい\"\nTEXTMENU STR=\"x/c1:2:3y\"\nSYSTEM SAVE\n}\n"
+            ":HERE\n"),
+      "(0,0,30,24) c5 HERE f0; (0,24,40,48) c-1  f0; (0,48,20,72) c-1  f0;");
   EXPECT_EQ(Items("MAKEMENU FONT=15 CANCEL=[1, 0] {\nTEXTMENU STR=\"ab\" POS=[10, 20]\n"
                   "TEXTMENU STR=\"ab\"\nTEXTMENU STR=\"ab\" POS=[5]\nSYSTEM SAVE\n}\n"),
             "(10,20,24,35) c-1  f0; (10,35,24,50) c-1  f0; (10,50,24,65) c-1  f0;");
@@ -75,10 +76,11 @@ TEST(MenuItems, TextItemsStackOrStandWhereTheirPosPutsThem) {
                   "TEXTMENU STR=\"in\"\n}\nTEXTMENU STR=\"o2\"\nSYSTEM SAVE\n}\n"),
             "(0,0,40,16) c-1  f0; (0,16,16,32) c-1  f0;");
   // The extras set their flags; EXTRAPIC needs 7 or 8 values.
-  EXPECT_EQ(Items("MAKEMENU CANCEL=[1, 0] {\nTEXTMENU STR=\"a\" SELECT=0 EXTRAPIC=[0, 0, 0, 1, 1, 0, 0] "
-                  "EXTRATEXT=[1, \"t\"] EXTRAFUNC=\"f\"\nTEXTMENU STR=\"b\" EXTRAPIC=[0, 0, 0] "
-                  "EXTRATEXT=[1]\nSYSTEM SAVE\n}\n:F\nRETURN\n"),
-            "(0,0,8,16) c-1  f1C; (0,16,8,32) c-1  f0;");
+  EXPECT_EQ(
+      Items("MAKEMENU CANCEL=[1, 0] {\nTEXTMENU STR=\"a\" SELECT=0 EXTRAPIC=[0, 0, 0, 1, 1, 0, 0] "
+            "EXTRATEXT=[1, \"t\"] EXTRAFUNC=\"f\"\nTEXTMENU STR=\"b\" EXTRAPIC=[0, 0, 0] "
+            "EXTRATEXT=[1]\nSYSTEM SAVE\n}\n:F\nRETURN\n"),
+      "(0,0,8,16) c-1  f1C; (0,16,8,32) c-1  f0;");
 }
 
 TEST(MenuItems, PictureItemsTakeTheirAreaOrTheirMaskPicture) {
@@ -96,7 +98,8 @@ TEST(MenuErrors, AtTheFailingStatement) {
     const char* error;
   };
   const Case cases[] = {
-      {"%A := 1\nTEXTMENU STR=\"a\"\n", "_start.txt(2): Runtime Error: 0012: メニューが見つかりません\n"},
+      {"%A := 1\nTEXTMENU STR=\"a\"\n",
+       "_start.txt(2): Runtime Error: 0012: メニューが見つかりません\n"},
       {"\nPICMENU\n", "_start.txt(2): Runtime Error: 0012: メニューが見つかりません\n"},
       {"MAKEMENU PICBANK=3 {\n}\n",
        "_start.txt(1): Runtime Error: PICのバンク3番は作成されていません\n"},
@@ -143,7 +146,8 @@ const char* const kTextMenu =
 
 std::string Fill(std::string text, const std::vector<std::pair<std::string, std::string>>& with) {
   for (const auto& [key, value] : with) {
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    for (size_t at; (at = text.find(key)) != std::string::npos;)
+      text.replace(at, key.size(), value);
   }
   return text;
 }
@@ -176,8 +180,10 @@ TEST(MenuRun, TextMenuOutcomesByMouseKeysCancelAndTimeOut) {
       {"the time-out", {}, {}, "-2 9 1 -"},
       {"DEFAULT by command", {{5, test::kOk}}, {{"%EXTRA", "DEFAULT=[1, 30]"}}, "2 30 1 -"},
       {"DEFAULT by number", {{5, test::kOk}}, {{"%EXTRA", "DEFAULT=[0, 1]"}}, "1 20 - 2"},
-      {"DEFAULT on an item that cannot be chosen", {{5, test::kOk}},
-       {{"%EXTRA", "DEFAULT=[0, 1]"}, {"%S1", "SELECT=0"}}, "0 10 1 -"},
+      {"DEFAULT on an item that cannot be chosen",
+       {{5, test::kOk}},
+       {{"%EXTRA", "DEFAULT=[0, 1]"}, {"%S1", "SELECT=0"}},
+       "0 10 1 -"},
       {"the first item cannot be chosen", {{5, test::kOk}}, {{"%S0", "SELECT=0"}}, "1 20 - 2"},
       // The focus stays; the click chooses the focused item.
       {"the mouse onto an item that cannot be chosen",
@@ -273,9 +279,9 @@ TEST(MenuRun, ExtraFunctionsOnLeaveEnterAndDecisionInOrder) {
             0);
   // The first frame enters the first item; the mouse comes onto it (the
   // menu's cursor) and stays; down leaves it for the second; OK decides.
-  EXPECT_EQ(GameRun::Log(), (std::vector<std::string>{"1 0 10 cursor 0", "0 0 10 cursor 5",
-                                                      "1 1 20 cursor 5", "2 1 20 cursor 5",
-                                                      "nodes=0 cursor=0"}));
+  EXPECT_EQ(GameRun::Log(),
+            (std::vector<std::string>{"1 0 10 cursor 0", "0 0 10 cursor 5", "1 1 20 cursor 5",
+                                      "2 1 20 cursor 5", "nodes=0 cursor=0"}));
 }
 
 TEST(MenuRun, ARequestOrAnErrorFreesTheMenuOnce) {
@@ -292,7 +298,10 @@ TEST(MenuRun, ARequestOrAnErrorFreesTheMenuOnce) {
       "TEXTMENU STR=\"b\" EXTRAFUNC=\"f\"\n}\n";
   const std::string setup = "PIC CREATE NUMBER=0\nWINDOW MAKE NUMBER=1\n";
   const Case cases[] = {
-      {"a roll-back", "SYSTEM SUBSNAP\nSYSTEM SAVE\nIF %SUBSNAPMODE == 1 {\nEXIT 0\n}\n", 10, 0,
+      {"a roll-back",
+       "SYSTEM SUBSNAP\nSYSTEM SAVE\nIF %SUBSNAPMODE == 1 {\nEXIT 0\n}\n",
+       10,
+       0,
        {"nodes=0 cursor=0", "1 0 -1 cursor 0", "0 0 -1 cursor 5", "1 1 -1 cursor 5",
         "nodes=0 cursor=0"}},
       {"a reset from the function", "SYSTEM SAVE\n", -1, 1, {"nodes=0 cursor=0"}},
@@ -304,11 +313,10 @@ TEST(MenuRun, ARequestOrAnErrorFreesTheMenuOnce) {
     // Onto the first item, then the second.
     run.Replay({{3, 0, 110, 64}, {6, 0, 110, 80}});
     if (c.request_frame >= 0) test::RequestAtFrame(c.request_frame, 3);
-    const std::string function = std::string(c.name) == "a reset from the function"
-                                     ? ":F\nSYSTEM RESET\nREFRESH\nRETURN\n"
-                                 : std::string(c.name) == "an error in the function"
-                                     ? ":F\nREFRESH\n%A := %NONE\nRETURN\n"
-                                     : ":F\nSYSTEM SCREEN\nRETURN\n";
+    const std::string function =
+        std::string(c.name) == "a reset from the function"  ? ":F\nSYSTEM RESET\nREFRESH\nRETURN\n"
+        : std::string(c.name) == "an error in the function" ? ":F\nREFRESH\n%A := %NONE\nRETURN\n"
+                                                            : ":F\nSYSTEM SCREEN\nRETURN\n";
     const std::string script = setup + c.script + kMenu + "EXIT 0\n" + function;
     platform::ScopedDebugCapture capture;
     if (c.result >= 0) {
@@ -343,29 +351,47 @@ TEST(MenuRun, ErrorsOfTheExtrasAndOfARollBackIntoTheBlock) {
   };
   const Case cases[] = {
       // The extras raise at the statement running the menu, its brace.
-      {"EXTRAPIC of an empty bank", menu("", "EXTRAPIC=[3, 0, 0, 8, 8, 0, 0]"),
-       {{4, test::kDown}}, -1, "_start.txt(4): Runtime Error: PICのバンク3番は作成されていません\n"},
-      {"EXTRAPIC outside the banks", menu("EXTRAPIC=[32, 0, 0, 8, 8, 0, 0]", ""), {}, -1,
+      {"EXTRAPIC of an empty bank",
+       menu("", "EXTRAPIC=[3, 0, 0, 8, 8, 0, 0]"),
+       {{4, test::kDown}},
+       -1,
+       "_start.txt(4): Runtime Error: PICのバンク3番は作成されていません\n"},
+      {"EXTRAPIC outside the banks",
+       menu("EXTRAPIC=[32, 0, 0, 8, 8, 0, 0]", ""),
+       {},
+       -1,
        "_start.txt(4): Runtime Error: PICのバンク32番は作成されていません\n"},
-      {"EXTRATEXT of an empty slot", menu("EXTRATEXT=[2, \"x\"]", ""), {}, -1,
+      {"EXTRATEXT of an empty slot",
+       menu("EXTRATEXT=[2, \"x\"]", ""),
+       {},
+       -1,
        "_start.txt(4): Runtime Error: 指定されたウィンドウ2番は作成されていません\n"},
-      {"EXTRATEXT outside the slots", menu("EXTRATEXT=[40, \"x\"]", ""), {}, -1,
+      {"EXTRATEXT outside the slots",
+       menu("EXTRATEXT=[40, \"x\"]", ""),
+       {},
+       -1,
        "_start.txt(4): Runtime Error: 指定されたウィンドウ40番は作成されていません\n"},
       // The bank deleted while its picture shows: the next entry fails.
       {"EXTRAPIC of a bank its function deleted",
-       "PIC CREATE NUMBER=3\n" +
-           menu("EXTRAPIC=[3, 0, 0, 8, 8, 0, 0, 1] EXTRAFUNC=\"del\"", "") + ":DEL\nPIC DELETE NUMBER=3\nRETURN\n",
-       {{4, test::kDown}, {7, test::kUp}}, -1,
+       "PIC CREATE NUMBER=3\n" + menu("EXTRAPIC=[3, 0, 0, 8, 8, 0, 0, 1] EXTRAFUNC=\"del\"", "") +
+           ":DEL\nPIC DELETE NUMBER=3\nRETURN\n",
+       {{4, test::kDown}, {7, test::kUp}},
+       -1,
        "_start.txt(5): Runtime Error: PICのバンク3番は作成されていません\n"},
       // A function that runs its own menu's block again.
       {"MAKEMENU again from a function",
-       "JUMP start\n:AGAIN\n" + std::string("MAKEMENU {\nTEXTMENU STR=\"a\" EXTRAFUNC=\"again\"\n}\n") +
+       "JUMP start\n:AGAIN\n" +
+           std::string("MAKEMENU {\nTEXTMENU STR=\"a\" EXTRAFUNC=\"again\"\n}\n") +
            "RETURN\n:START\nCALL again\n",
-       {}, -1, "_start.txt(3): Runtime Error: 実行中のメニューを作り直すことはできません\n"},
+       {},
+       -1,
+       "_start.txt(3): Runtime Error: 実行中のメニューを作り直すことはできません\n"},
       // The roll-back point inside the block: the request frees the menu,
       // the items after the point find none.
       {"a roll-back into the block",
-       "MAKEMENU CANCEL=[1, 0] {\nSYSTEM SUBSNAP\nTEXTMENU STR=\"a\"\n}\n", {}, 5,
+       "MAKEMENU CANCEL=[1, 0] {\nSYSTEM SUBSNAP\nTEXTMENU STR=\"a\"\n}\n",
+       {},
+       5,
        "_start.txt(3): Runtime Error: 0012: メニューが見つかりません\n"},
   };
   for (const Case& c : cases) {
@@ -433,12 +459,14 @@ TEST(MenuRun, DecisionAndCancelSoundsAtTheVolumesOfThePythonModel) {
   const std::vector<std::pair<int, int>> volumes = {{100, 100}, {50, 100}, {37, 81}, {75, 60},
                                                     {0, 100},   {100, 0},  {99, 1}};
   std::string pairs;
-  for (const auto& [s, m] : volumes) pairs += "(" + std::to_string(s) + "," + std::to_string(m) + "),";
-  const vesqua::test::CommandResult model = vesqua::test::RunCommand(
-      {"python3", "-c",
-       "for s, m in [" + pairs + "]:\n"
-       "    v = s * 255 // 100 * m // 100\n"
-       "    print(int((1 - v / 255) ** 3 * -10000))\n"});
+  for (const auto& [s, m] : volumes)
+    pairs += "(" + std::to_string(s) + "," + std::to_string(m) + "),";
+  const vesqua::test::CommandResult model =
+      vesqua::test::RunCommand({"python3", "-c",
+                                "for s, m in [" + pairs +
+                                    "]:\n"
+                                    "    v = s * 255 // 100 * m // 100\n"
+                                    "    print(int((1 - v / 255) ** 3 * -10000))\n"});
   ASSERT_EQ(model.exit_code, 0) << model.err;
   std::vector<std::string> want;
   for (size_t at = 0, end; (end = model.out.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -446,7 +474,8 @@ TEST(MenuRun, DecisionAndCancelSoundsAtTheVolumesOfThePythonModel) {
   }
   ASSERT_EQ(want.size(), volumes.size());
   for (size_t i = 0; i < volumes.size(); ++i) {
-    SCOPED_TRACE(std::to_string(volumes[i].first) + "% of " + std::to_string(volumes[i].second) + "%");
+    SCOPED_TRACE(std::to_string(volumes[i].first) + "% of " + std::to_string(volumes[i].second) +
+                 "%");
     for (const char* end : {"decide", "cancel", "time out"}) {
       SoundSpy spy;
       GameRun run;
@@ -547,10 +576,11 @@ TEST(PictureMenu, ItemPicturesByTheirSourcesAndModes) {
   // normal picture hidden, its focus picture shown (SRC2 at RATE2, or for
   // MODE 2 the normal one is SRC2 as OFFSET at RATE1). The third lights up
   // white (ADD at 80) when focused; the fourth shows nothing.
-  EXPECT_EQ(GameRun::Log(),
-            (std::vector<std::string>{
-                "10002 256 hidden, 10002 32 shown, 10001 80 shown, 10002 256 hidden, 3 80 hidden",
-                "10002 256 shown, 10002 32 hidden, 10001 80 hidden, 10002 256 shown, 3 80 hidden"}));
+  EXPECT_EQ(
+      GameRun::Log(),
+      (std::vector<std::string>{
+          "10002 256 hidden, 10002 32 shown, 10001 80 shown, 10002 256 hidden, 3 80 hidden",
+          "10002 256 shown, 10002 32 hidden, 10001 80 hidden, 10002 256 shown, 3 80 hidden"}));
 }
 
 TEST(PictureMenu, FocusFollowsTheMouseOffEveryItemAndHitsOnTheMask) {
@@ -569,23 +599,29 @@ TEST(PictureMenu, FocusFollowsTheMouseOffEveryItemAndHitsOnTheMask) {
       {"a click on its black goes to the next item", {{3, test::kLeft, 12, 12}}, "", "1 2"},
       {"outside the picture", {{3, test::kLeft, 160, 60}}, "CANCEL=[2, 7]", "-1 7"},
       {"inside the picture's area", {{3, test::kLeft, 120, 30}}, "", "2 3"},
-      {"off every item, OK does nothing", {{3, 0, 30, 30}, {5, 0, 300, 300}, {7, test::kOk},
-                                           {9, test::kLeft, 300, 300}, {11, test::kCancel}},
-       "CANCEL=[1, 7]", "-1 7"},
-      {"a click outside cancels with mode 2", {{3, test::kLeft, 300, 300}}, "CANCEL=[2, 7]",
+      {"off every item, OK does nothing",
+       {{3, 0, 30, 30},
+        {5, 0, 300, 300},
+        {7, test::kOk},
+        {9, test::kLeft, 300, 300},
+        {11, test::kCancel}},
+       "CANCEL=[1, 7]",
+       "-1 7"},
+      {"a click outside cancels with mode 2",
+       {{3, test::kLeft, 300, 300}},
+       "CANCEL=[2, 7]",
        "-1 7"},
       {"any cancel mode but 0 takes cancel", {{3, test::kCancel}}, "CANCEL=[-1, 7]", "-1 7"},
       {"DEFAULT, then OK", {{3, test::kOk}}, "DEFAULT=[0, 1]", "1 2"},
-      {"DEFAULT past the selectable items takes item 0", {{3, test::kOk}}, "DEFAULT=[0, 9]",
-       "0 1"},
+      {"DEFAULT past the selectable items takes item 0", {{3, test::kOk}}, "DEFAULT=[0, 9]", "0 1"},
       {"down from no focus", {{3, test::kDown}, {5, test::kOk}}, "", "0 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameRun run(PictureSpies());
     const vesqua::test::CommandResult made = vesqua::test::RunCommand(
-        {"convert", "-size", "32x32", "xc:white", "-fill", "black", "-draw",
-         "rectangle 0,0 15,15", run.Harness().Folder().Path("script/mask.png")});
+        {"convert", "-size", "32x32", "xc:white", "-fill", "black", "-draw", "rectangle 0,0 15,15",
+         run.Harness().Folder().Path("script/mask.png")});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     run.Replay(c.presses);
     EXPECT_EQ(run.Run("PIC LOAD NUMBER=4 FILE=\"mask\"\nMAKEMENU TYPE=\"PIC\" LAYER=5 " +
@@ -625,11 +661,11 @@ TEST(HoverTracker, SelectionFollowsHitsAndStaysOnMisses) {
     bool hit, changed;
   };
   const Step steps[] = {
-      {5, 15, 1, true, true},   // onto item 1
-      {5, 15, 1, true, false},  // the same point
-      {6, 15, 1, true, false},  // moved within it: taken again, unchanged
+      {5, 15, 1, true, true},     // onto item 1
+      {5, 15, 1, true, false},    // the same point
+      {6, 15, 1, true, false},    // moved within it: taken again, unchanged
       {50, 50, 1, false, false},  // off every item: the selection stays
-      {5, 9, 0, true, true},    // right and bottom edges are outside the next
+      {5, 9, 0, true, true},      // right and bottom edges are outside the next
       {9, 10, 1, true, true},
   };
   for (const Step& s : steps) {

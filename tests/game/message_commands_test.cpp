@@ -95,8 +95,7 @@ TEST(Print, FieldWidthsPadAndCentredTextStartsInTheMiddleOrAtTheEdge) {
 TEST(Print, ANumberOutsideTheSlotsIsAnErrorAnEmptySlotNothing) {
   GameRun run({kProbe});
   platform::ScopedDebugCapture capture;
-  EXPECT_THROW(run.Run("PRINT NUMBER=3 VALUE=1\nPRINT NUMBER=32 VALUE=1\n"),
-               base::ExceptionHandle);
+  EXPECT_THROW(run.Run("PRINT NUMBER=3 VALUE=1\nPRINT NUMBER=32 VALUE=1\n"), base::ExceptionHandle);
   EXPECT_EQ(capture.Text(),
             "_start.txt(2): Runtime Error: ウィンドウの限界個数を超えています。(number=32)\n");
   // The current window outside the slots is an empty slot, as for '#'.
@@ -123,15 +122,31 @@ TEST(WaitKey, ItsOutcomeByTheKeyTheModeAndTheSkipPause) {
       {"mode 1, a left click", 1, 0, {{10, test::kLeft}}, 0},
       {"mode 1, cancel", 1, 0, {{10, test::kCancel}}, 1},
       // Without a skip pause the icon's wait lets these pass.
-      {"mode 1, a right click without a skip pause", 1, 0,
-       {{10, test::kRight}, {40, test::kLeft}, {41, test::kLeft}}, 0},
-      {"mode 1, Shift without a skip pause", 1, 0, {{10, test::kShift}, {40, test::kOk}, {41, test::kOk}},
+      {"mode 1, a right click without a skip pause",
+       1,
+       0,
+       {{10, test::kRight}, {40, test::kLeft}, {41, test::kLeft}},
        0},
-      {"mode 1, a right click with a skip pause", 1, 600,
-       {{10, test::kRight}, {40, test::kLeft}, {41, test::kLeft}}, 1},
-      {"mode 1, Shift with a skip pause", 1, 600, {{10, test::kShift}, {40, test::kLeft}, {41, test::kLeft}},
+      {"mode 1, Shift without a skip pause",
+       1,
+       0,
+       {{10, test::kShift}, {40, test::kOk}, {41, test::kOk}},
+       0},
+      {"mode 1, a right click with a skip pause",
+       1,
+       600,
+       {{10, test::kRight}, {40, test::kLeft}, {41, test::kLeft}},
        1},
-      {"mode 7 waits as mode 1", 7, 0, {{10, test::kRight}, {40, test::kLeft}, {41, test::kLeft}}, 0},
+      {"mode 1, Shift with a skip pause",
+       1,
+       600,
+       {{10, test::kShift}, {40, test::kLeft}, {41, test::kLeft}},
+       1},
+      {"mode 7 waits as mode 1",
+       7,
+       0,
+       {{10, test::kRight}, {40, test::kLeft}, {41, test::kLeft}},
+       0},
   };
   // The later presses last two frames: the icon's wait lets the frame
   // between two of its input waits pass unread.
@@ -232,9 +247,8 @@ TEST(MessageEnd, AHeldSkipKeyStopsTheVoiceAndWaitsTheSkipPauseInstead) {
     const int end = std::stoi(GameRun::Log()[0].substr(4));
     EXPECT_GE(end, 39);
     EXPECT_LE(end, 42);
-    EXPECT_EQ(GameRun::Log()[1], std::string(wait).find("PAUSE") == std::string::npos
-                                     ? "voice off"
-                                     : "voice on");
+    EXPECT_EQ(GameRun::Log()[1],
+              std::string(wait).find("PAUSE") == std::string::npos ? "voice off" : "voice on");
   }
 }
 
@@ -257,8 +271,10 @@ TEST(Message, CharacterWaitsFollowTheTextSpeedAndAControlKeyDropsThem) {
     const char* delay;
   };
   // Each wait takes whole frames of 16 ms: 30 ms two, 15 ms one, 60 ms four.
-  const Case cases[] = {{100, false, 9, "delay=30"}, {50, false, 5, "delay=15"},
-                        {200, false, 17, "delay=60"}, {0, false, 1, "delay=0"},
+  const Case cases[] = {{100, false, 9, "delay=30"},
+                        {50, false, 5, "delay=15"},
+                        {200, false, 17, "delay=60"},
+                        {0, false, 1, "delay=0"},
                         {100, true, 1, "delay=30"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.speed) + (c.control ? " with Control" : ""));
@@ -310,9 +326,9 @@ TEST(Message, AutoCloseTheClearAndAddedLines) {
     std::vector<Press> clicks;
     for (int k = 5; k < 200; k += 5) clicks.push_back({k, test::kLeft});
     run.Replay(clicks);
-    EXPECT_EQ(run.Run(std::string("WINDOW MAKE NUMBER=0 SIZE=[300, 100]\n") + c.script +
-                      "SYSTEM SAVE\n"),
-              0);
+    EXPECT_EQ(
+        run.Run(std::string("WINDOW MAKE NUMBER=0 SIZE=[300, 100]\n") + c.script + "SYSTEM SAVE\n"),
+        0);
     ASSERT_EQ(GameRun::Log().size(), 1u);
     EXPECT_NE(GameRun::Log()[0].find(c.probe), std::string::npos) << GameRun::Log()[0];
   }
@@ -364,8 +380,7 @@ TEST(Message, ARollBackAtAnyFrameOfTheEffectsLeavesTheWindowWhole) {
     }
     // Every frame of the run raises the request once.
     for (int k = 1; k < end; ++k) {
-      SCOPED_TRACE("effect " + std::to_string(effect) + ", request at frame " +
-                   std::to_string(k));
+      SCOPED_TRACE("effect " + std::to_string(effect) + ", request at frame " + std::to_string(k));
       GameRun run({probe});
       run.Replay(clicks);
       test::RequestAtFrame(k, 3);

@@ -41,8 +41,7 @@ struct Press {
 };
 // Replay records for `presses` (in frame order): each record holds the
 // mouse where the last press put it.
-std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& presses,
-                                                     int frames);
+std::vector<vesqua::test::HarnessInput> PressRecords(const std::vector<Press>& presses, int frames);
 
 // A game run with the spies and the game's families:
 //   SYSTEM REPORT TAG="x"   logs "x@f", f the frame it runs in (clock / 16)

@@ -114,10 +114,10 @@ TEST(Window, TheBaseColourPaintsTheFrameAndAntialiasTakesTheMinchoFace) {
                     "WINDOW MODE NUMBER=1 BASE=[0, 0, 255]\nSYSTEM SAVE\n"
                     "WINDOW MAKE NUMBER=1\nSYSTEM SAVE\n"),
             0);
-  EXPECT_EQ(GameRun::Log(), (std::vector<std::string>{
-                                "B=0 G=0 R=255 T=0 face=ＭＳ 明朝 antialiased",
-                                "B=255 G=0 R=0 T=0 face=ＭＳ 明朝 antialiased",
-                                "B=0 G=0 R=0 T=0 face=ＭＳ ゴシック"}));
+  EXPECT_EQ(GameRun::Log(),
+            (std::vector<std::string>{"B=0 G=0 R=255 T=0 face=ＭＳ 明朝 antialiased",
+                                      "B=255 G=0 R=0 T=0 face=ＭＳ 明朝 antialiased",
+                                      "B=0 G=0 R=0 T=0 face=ＭＳ ゴシック"}));
 }
 
 TEST(Window, ModeChangesOnlyWhatItIsGiven) {
@@ -187,9 +187,10 @@ TEST(Window, ANumberOutsideTheSlotsIsAnErrorAtItsLine) {
       EXPECT_THROW(run.Run("WINDOW MAKE NUMBER=0\n\nWINDOW " + std::string(sub) +
                            " NUMBER=" + std::to_string(n) + "\n"),
                    base::ExceptionHandle);
-      EXPECT_EQ(capture.Text(), "_start.txt(3): Runtime Error: "
-                                "ウィンドウの限界個数を超えています。(number=" +
-                                    std::to_string(n) + ")\n");
+      EXPECT_EQ(capture.Text(),
+                "_start.txt(3): Runtime Error: "
+                "ウィンドウの限界個数を超えています。(number=" +
+                    std::to_string(n) + ")\n");
     }
   }
 }

@@ -25,7 +25,7 @@ namespace vesqua::game {
 namespace {
 
 // WAITKEY's outcomes.
-constexpr uint32_t kDecideBits = 0x1010;  // left button, OK
+constexpr uint32_t kDecideBits = 0x1010;   // left button, OK
 constexpr uint32_t kRefuseBits = 0x32020;  // cancel, right button, either Shift
 // WaitInputTime's flag: a new press ends the wait (and it waits for the
 // release).
@@ -172,8 +172,7 @@ script::ScriptCommand* MessWait(GameCommand& c, GameScene&, script::ExprNode*) {
 // A pause of 0 in a window's text (a = the window): the end-of-message
 // wait there.
 intptr_t MessagePause(GameScript&, GameScene&, intptr_t window, intptr_t) {
-  WaitMessageEnd(reinterpret_cast<scene::MessageWindow*>(window),
-                 Options().Values().messwait_mode);
+  WaitMessageEnd(reinterpret_cast<scene::MessageWindow*>(window), Options().Values().messwait_mode);
   return 1;
 }
 

@@ -155,9 +155,8 @@ void Make(GameCommand& c, GameScene& scene) {
   slot = nullptr;
   if (!layer) return;  // no scene to show it in
   // Released again when the font cannot be had.
-  std::unique_ptr<scene::MessageWindow, NodeReleaser> window(
-      new scene::MessageWindow(p.size[0], p.size[1], p.margin[0], p.margin[1], p.margin[2],
-                               p.margin[3], p.antialias != 0));
+  std::unique_ptr<scene::MessageWindow, NodeReleaser> window(new scene::MessageWindow(
+      p.size[0], p.size[1], p.margin[0], p.margin[1], p.margin[2], p.margin[3], p.antialias != 0));
   window->SetAutoClose(Unsigned(p.auto_close));
   window->PaintFrame(p.style, p.base);
   scene::SurfaceTextRenderer& r = *window->Renderer();
