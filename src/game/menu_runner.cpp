@@ -193,14 +193,12 @@ void MenuRun::Enter(int i) {
 void MenuRun::CallExtraFunction(int i, int mode) {
   const MenuItem& item = data.items[i];
   if (!item.Has(kItemExtraFunction)) return;
-  auto* script = dynamic_cast<GameScript*>(runner.Script());
-  if (!script) return;
   auto* arguments = new script::ParamEntry("MODE", script::MakeIntNode(mode));
   arguments->next = new script::ParamEntry("FOCUS", script::MakeIntNode(i));
   arguments->next->next = new script::ParamEntry("COMMAND", script::MakeIntNode(item.command));
   // A copy: the label stays whatever the call does.
   const std::string label = item.extra_function;
-  script->CallWithArgs(label.c_str(), arguments, nullptr);
+  runner.Game().CallWithArgs(label.c_str(), arguments, nullptr);
 }
 
 int RunMenu(GameCommand& menu, GameCommand& runner) {

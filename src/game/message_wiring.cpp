@@ -43,7 +43,7 @@ MessageSettingsScope::MessageSettingsScope() {
   s.voice_channel = VoiceBankChannel();
   s.window_layer = game.scene.LayerAt(o.window_layer);
   if (game.screen_root) {
-    const base::Rect area = game.screen_root->ScreenRect();
+    const base::Rect area = game.screen_root->ScreenBounds();
     s.screen_width = area.right - area.left;
     s.screen_height = area.bottom - area.top;
   } else {
