@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
 #include "base/exception_handle.h"
 #include "game/context.h"
 #include "game/game_command.h"
@@ -235,7 +234,7 @@ script::ScriptCommand* LogArguments(GameCommand& c, GameScene&, script::ExprNode
 }
 
 script::ScriptCommand* AskReset(GameCommand& c, GameScene&, script::ExprNode*) {
-  app::SetPendingRequest(1);
+  vesqua::test::GameHarness::Request(1);
   return c.NextCommand();
 }
 
@@ -312,7 +311,7 @@ TEST(MenuRun, ARequestOrAnErrorFreesTheMenuOnce) {
     GameRun run(RunnerSpies());
     // Onto the first item, then the second.
     run.Replay({{3, 0, 110, 64}, {6, 0, 110, 80}});
-    if (c.request_frame >= 0) test::RequestAtFrame(c.request_frame, 3);
+    if (c.request_frame >= 0) run.Harness().RequestAtFrame(c.request_frame, 3);
     const std::string function =
         std::string(c.name) == "a reset from the function"  ? ":F\nSYSTEM RESET\nREFRESH\nRETURN\n"
         : std::string(c.name) == "an error in the function" ? ":F\nREFRESH\n%A := %NONE\nRETURN\n"
@@ -398,7 +397,7 @@ TEST(MenuRun, ErrorsOfTheExtrasAndOfARollBackIntoTheBlock) {
     SCOPED_TRACE(c.name);
     GameRun run(RunnerSpies());
     run.Replay(c.presses);
-    if (c.request_frame >= 0) test::RequestAtFrame(c.request_frame, 3);
+    if (c.request_frame >= 0) run.Harness().RequestAtFrame(c.request_frame, 3);
     platform::ScopedDebugCapture capture;
     EXPECT_THROW(run.Run(c.script), base::ExceptionHandle);
     EXPECT_EQ(capture.Text(), c.error);
@@ -424,7 +423,7 @@ TEST(MenuRun, TheTimeOutCountsThroughTheClocksWrap) {
   for (uint32_t start : {0u, 0xFFFFF000u}) {
     SCOPED_TRACE(start);
     GameRun run;
-    test::AdvanceClock(start);
+    run.Harness().AdvanceClock(start);
     EXPECT_EQ(run.Run("MAKEMENU TIMEOUT=[3, 9] {\nTEXTMENU STR=\"a\"\n}\n"), 0);
     EXPECT_EQ(test::Globals(run.Harness(), "@MENURESULT"), "-2");
     EXPECT_EQ(test::Globals(run.Harness(), "@MENUCOMMAND"), "9");

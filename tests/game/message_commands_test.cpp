@@ -383,13 +383,13 @@ TEST(Message, ARollBackAtAnyFrameOfTheEffectsLeavesTheWindowWhole) {
       SCOPED_TRACE("effect " + std::to_string(effect) + ", request at frame " + std::to_string(k));
       GameRun run({probe});
       run.Replay(clicks);
-      test::RequestAtFrame(k, 3);
+      run.Harness().RequestAtFrame(k, 3);
       EXPECT_EQ(run.Run(script), 0);
       EXPECT_EQ(GameRun::Log(), std::vector<std::string>(2, kBefore));
       // A reset there unwinds the effect and tears the scene down.
       GameRun reset({probe});
       reset.Replay(clicks);
-      test::RequestAtFrame(k, 1);
+      reset.Harness().RequestAtFrame(k, 1);
       EXPECT_EQ(reset.Run(script), 1);
     }
   }

@@ -1,9 +1,6 @@
 // The message tests' game run, spies and files.
 #include "message_test_support.h"
 
-#include "app/act.h"
-#include "app/context.h"
-#include "app/frame.h"
 #include "game/context.h"
 #include "game/game_command.h"
 #include "game_test_support.h"
@@ -52,25 +49,7 @@ script::ScriptCommand* SubSnap(GameCommand& c, GameScene&, script::ExprNode*) {
   return c.NextCommand();
 }
 
-// data: frame x 4 + request.
-void RequestTask(app::ACT* node, int message, intptr_t, intptr_t) {
-  if (message != app::kActTick) return;
-  const intptr_t frame = node->data / 4;
-  if (static_cast<intptr_t>(app::Context().frame.frames) == frame) {
-    app::SetPendingRequest(static_cast<int32_t>(node->data % 4));
-  }
-}
-
 }  // namespace
-
-void RequestAtFrame(int frame, int32_t request) {
-  app::ActTree& tasks = app::Context().tasks;
-  tasks.Attach(15, tasks.Make(&RequestTask, intptr_t{frame} * 4 + request));
-}
-
-void AdvanceClock(uint32_t ms) {
-  app::Context().stepped_clock.Advance(ms);
-}
 
 std::string Globals(vesqua::test::GameHarness& harness, const std::string& name) {
   const std::string& dump = harness.Globals();
@@ -154,7 +133,7 @@ GameRun::GameRun(const std::vector<GameCommandRow>& extra, int32_t width, int32_
   rows_.push_back({"SYSTEM SUBSNAP", script::kCmdSystem, kSubSnapSub, SubSnap});
   dispatch_ = SpyDispatch({{"SPIES", rows_, {}}});
   // A wait that never ends stops the run as an orderly quit.
-  app::Context().hooks.last_frame = kLastFrame;
+  harness_->SetLastFrame(kLastFrame);
   Context().dispatch = dispatch_.get();
 }
 

@@ -72,14 +72,6 @@ class GameRun {
 // The frame a spy statement runs in.
 int CurrentFrame();
 
-// Sets the frame step's pending request (1 reset, 2 load, 3 roll back) so
-// that frame `frame` raises it. After the harness is made.
-void RequestAtFrame(int frame, int32_t request);
-
-// Moves the frame step's virtual clock on by `ms` (after the harness is
-// made).
-void AdvanceClock(uint32_t ms);
-
 // The value of global variable `name` in the last run's dump ("-" when it
 // is not there): "1" for "%@NAME=1".
 std::string Globals(vesqua::test::GameHarness& harness, const std::string& name);

@@ -38,6 +38,14 @@
 namespace vesqua::test {
 namespace {
 
+// data: frame x 4 + request.
+void RequestTask(app::ACT* node, int message, intptr_t, intptr_t) {
+  if (message != app::kActTick) return;
+  if (static_cast<intptr_t>(app::Context().frame.frames) == node->data / 4) {
+    app::SetPendingRequest(static_cast<int32_t>(node->data % 4));
+  }
+}
+
 class DumpHost : public app::FrameScriptHost {
  public:
   void BeforeGlobalsCleared() override {
@@ -219,6 +227,23 @@ uint64_t GameHarness::Frame() const {
 
 uint32_t GameHarness::Clock() const {
   return app::AppClock().Milliseconds();
+}
+
+void GameHarness::AdvanceClock(uint32_t ms) {
+  app::Context().stepped_clock.Advance(ms);
+}
+
+void GameHarness::SetLastFrame(int64_t frame) {
+  app::Context().hooks.last_frame = frame;
+}
+
+void GameHarness::Request(int32_t request) {
+  app::SetPendingRequest(request);
+}
+
+void GameHarness::RequestAtFrame(uint64_t frame, int32_t request) {
+  app::ActTree& tasks = app::Context().tasks;
+  tasks.Attach(15, tasks.Make(&RequestTask, static_cast<intptr_t>(frame) * 4 + request));
 }
 
 scene::ScreenRoot* GameHarness::Screen() const {

@@ -69,6 +69,14 @@ class GameHarness {
   uint64_t Frame() const;
   // The virtual clock, in milliseconds.
   uint32_t Clock() const;
+  // Moves the virtual clock on by `ms` at once.
+  void AdvanceClock(uint32_t ms);
+  // After frame `frame` the run ends as an orderly quit (as F12 does).
+  void SetLastFrame(int64_t frame);
+  // The frame step's pending request (1 reset, 2 load, 3 roll back), set
+  // now or by a task at frame `frame`.
+  static void Request(int32_t request);
+  void RequestAtFrame(uint64_t frame, int32_t request);
   scene::ScreenRoot* Screen() const;
   graphics::DDrawDevice& Display() const;
   // The picture the player sees: what the frames copied to the window.
