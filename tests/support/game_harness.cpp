@@ -237,10 +237,6 @@ void GameHarness::SetLastFrame(int64_t frame) {
   app::Context().hooks.last_frame = frame;
 }
 
-void GameHarness::Request(int32_t request) {
-  app::SetPendingRequest(request);
-}
-
 void GameHarness::RequestAtFrame(uint64_t frame, int32_t request) {
   app::ActTree& tasks = app::Context().tasks;
   tasks.Attach(15, tasks.Make(&RequestTask, static_cast<intptr_t>(frame) * 4 + request));

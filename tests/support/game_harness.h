@@ -54,8 +54,8 @@ class GameHarness {
   // frame); after the last one nothing is held.
   void Replay(const std::vector<HarnessInput>& records);
   // The request (1 reset, 2 load, 3 roll back) the next frame of a run
-  // throws, as the menu sets it.
-  void Request(int32_t request);
+  // throws, as the menu sets it (also from inside a statement).
+  static void Request(int32_t request);
 
   // One pass of the game loop: flags cleared, cursor 0, the fiber table set
   // up, RunMainScript(file, mode), the mouse-path recorder ended, the sound
@@ -73,9 +73,7 @@ class GameHarness {
   void AdvanceClock(uint32_t ms);
   // After frame `frame` the run ends as an orderly quit (as F12 does).
   void SetLastFrame(int64_t frame);
-  // The frame step's pending request (1 reset, 2 load, 3 roll back), set
-  // now or by a task at frame `frame`.
-  static void Request(int32_t request);
+  // The request of Request(), raised by a task at frame `frame`.
   void RequestAtFrame(uint64_t frame, int32_t request);
   scene::ScreenRoot* Screen() const;
   graphics::DDrawDevice& Display() const;
