@@ -1,10 +1,15 @@
-// Frame-composing raster operations over 1024 x 768 pixels in the plain and
-// the two-pixel forms, beside pixman's nearest operations and memcpy; prints
-// megapixels per second and the ratios between them.
+// The frame-composing raster operations in their two-pixel forms, paired
+// round by round with pixman's like operations on the same pixels, at
+// 1024 x 768 and at 256 x 256 (where the three images fit in L2): ADD with
+// ADD, SUB with ADD (pixman has no subtraction; a saturating byte operation
+// of the same work), the copy with source alpha with OVER of a source with
+// its own alpha, the cross-fade (BLEND at 128) with OVER of an opaque
+// x8r8g8b8 source under a constant mask, and the plain copy with SRC. Each
+// round restores the destination before each side, so both meet the same
+// data; the ratios printed are the medians of the rounds' speed ratios.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,180 +24,111 @@
 namespace {
 
 using namespace vesqua::graphics;
+namespace bench = vesqua::bench;
 
-constexpr int kWidth = 1024, kHeight = 768;
-constexpr double kPixels = double(kWidth) * kHeight;
-constexpr int kRepetitions = 9;
+constexpr double kGoal = 1.0;  // at least pixman's speed
 
-// A frame of random pixels (T bytes included), rows bottom-up as the
-// engine's images lie.
-struct Frame {
-  std::vector<uint32_t> pixels;
-  explicit Frame(uint32_t seed) : pixels(size_t(kWidth) * kHeight) {
-    std::mt19937 random(seed);
-    for (uint32_t& p : pixels) p = random();
-  }
-  uint8_t* Row0() { return reinterpret_cast<uint8_t*>(&pixels[size_t(kHeight - 1) * kWidth]); }
-  static ptrdiff_t Pitch() { return -ptrdiff_t(kWidth) * 4; }
-};
-
-// The frames every benchmark works on, made once so that each case meets the
-// same memory.
-struct Frames {
-  Frame src{1}, dst{2}, rule{3};
-  std::vector<uint8_t> a8;
-  Frames() : a8(size_t(kWidth) * kHeight) {
-    std::mt19937 random(4);
-    for (uint8_t& v : a8) v = uint8_t(random());
-  }
-};
-
-struct Case {
-  const char* name;
-  uint32_t flags;
-  int32_t level;
-};
-
-// The operations a frame is composed with.
-const Case kCases[] = {
-    {"copy", kBlitCopy, 0},         {"copy_transparent", uint32_t{kBlitCopy} | kBlitSourceAlpha, 0},
-    {"blend_128", kBlitBlend, 128}, {"add", kBlitAdd, 256},
-    {"sub", kBlitSub, 256},         {"rule_256", kBlitRule, 256},
-};
-
-void RunForm(benchmark::State& state, Frames* f, const BlitTable* table, Case c) {
-  Frame &src = f->src, &dst = f->dst, &rule = f->rule;
-  BlitParams p;
-  p.flags = c.flags;
-  p.level = c.level;
-  p.channel_mask = 0xFFFFFFFF;
-  const BlitFunc form = (*table)[c.flags & 0xFF];
-  for (auto _ : state) {
-    form(dst.Row0(), src.Row0(), rule.Row0(), kWidth, p, Frame::Pitch(), Frame::Pitch(),
-         Frame::Pitch(), kHeight);
-    benchmark::ClobberMemory();
-  }
-  state.counters["Mpx/s"] =
-      benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+// A picture of random pixels (T bytes included).
+std::vector<uint32_t> RandomPixels(size_t count, uint32_t seed) {
+  std::vector<uint32_t> pixels(count);
+  std::mt19937 random(seed);
+  for (uint32_t& p : pixels) p = random();
+  return pixels;
 }
 
-enum class PixmanMask { kNone, kSolid, kA8 };
+struct Pair {
+  const char* name;
+  uint32_t flags;  // ours
+  int32_t level;
+  pixman_op_t op;  // pixman's
+  pixman_format_code_t source_format;
+  bool solid_mask;
+};
 
-void RunPixman(benchmark::State& state, Frames* f, pixman_op_t op, PixmanMask mask_kind) {
-  Frame &src = f->src, &dst = f->dst;
+// clang-format off
+const Pair kPairs[] = {
+    {"add",               kBlitAdd,                                 256, PIXMAN_OP_ADD,  PIXMAN_a8r8g8b8, false},
+    {"sub",               kBlitSub,                                 256, PIXMAN_OP_ADD,  PIXMAN_a8r8g8b8, false},
+    {"copy_source_alpha", uint32_t{kBlitCopy} | kBlitSourceAlpha,   0,   PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, false},
+    {"cross_fade",        kBlitBlend,                               128, PIXMAN_OP_OVER, PIXMAN_x8r8g8b8, true},
+    {"copy",              kBlitCopy,                                0,   PIXMAN_OP_SRC,  PIXMAN_a8r8g8b8, false},
+};
+// clang-format on
+
+std::map<std::string, bench::Paired>* g_figures = nullptr;
+
+void RunPair(benchmark::State& state, const std::string& name, const Pair& pair, int width,
+             int height, int rounds) {
+  const size_t count = size_t(width) * height;
+  std::vector<uint32_t> src = RandomPixels(count, 1);
+  const std::vector<uint32_t> start = RandomPixels(count, 2);
+  std::vector<uint32_t> dst = start;
+  // Ours: rows bottom-up, as the engine's pictures lie.
+  auto row0 = [&](std::vector<uint32_t>& v) {
+    return reinterpret_cast<uint8_t*>(&v[size_t(height - 1) * width]);
+  };
+  const ptrdiff_t pitch = -ptrdiff_t(width) * 4;
+  BlitParams p;
+  p.flags = pair.flags;
+  p.level = pair.level;
+  p.channel_mask = 0xFFFFFFFF;
+  const BlitFunc form = Blit32MmxTable[pair.flags & 0xFF];
   pixman_image_t* s =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, src.pixels.data(), kWidth * 4);
+      pixman_image_create_bits(pair.source_format, width, height, src.data(), width * 4);
   pixman_image_t* d =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dst.pixels.data(), kWidth * 4);
-  pixman_image_t* m = nullptr;
-  if (mask_kind == PixmanMask::kSolid) {
-    const pixman_color_t half = {0, 0, 0, 0x8000};
-    m = pixman_image_create_solid_fill(&half);
-  } else if (mask_kind == PixmanMask::kA8) {
-    m = pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight,
-                                 reinterpret_cast<uint32_t*>(f->a8.data()), kWidth);
-  }
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, dst.data(), width * 4);
+  const pixman_color_t half = {0, 0, 0, 0x8000};
+  pixman_image_t* m = pair.solid_mask ? pixman_image_create_solid_fill(&half) : nullptr;
+  bench::Paired result;
   for (auto _ : state) {
-    pixman_image_composite32(op, s, m, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-    benchmark::ClobberMemory();
+    result = bench::TimePaired(
+        rounds, [&] { std::memcpy(dst.data(), start.data(), count * 4); },
+        [&] {
+          form(row0(dst), row0(src), nullptr, width, p, pitch, pitch, pitch, height);
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          pixman_image_composite32(pair.op, s, m, d, 0, 0, 0, 0, 0, 0, width, height);
+          benchmark::ClobberMemory();
+        });
   }
   if (m) pixman_image_unref(m);
   pixman_image_unref(d);
   pixman_image_unref(s);
-  state.counters["Mpx/s"] =
-      benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void RunMemcpy(benchmark::State& state, Frames* f) {
-  Frame &src = f->src, &dst = f->dst;
-  for (auto _ : state) {
-    std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size() * 4);
-    benchmark::ClobberMemory();
-  }
-  state.counters["Mpx/s"] =
-      benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// The console report, keeping each benchmark's best rate over its
-// repetitions (the least disturbed by whatever else the machine runs).
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> rates;  // Mpx/s
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;  // the medians
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") shown.push_back(run);
-        continue;
-      }
-      const double seconds =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      double& best = rates[run.run_name.function_name];
-      best = std::max(best, kPixels / seconds / 1e6);
-    }
-    ConsoleReporter::ReportRuns(shown);
-  }
-};
-
-// One line: both rates, their ratio and, with a goal, whether it was met
-// (a ratio within 5% of it is within the run-to-run noise of a shared machine).
-void PrintRatio(const RateReporter& r, const std::string& ours, const std::string& theirs,
-                double goal = 0) {
-  auto a = r.rates.find(ours), b = r.rates.find(theirs);
-  if (a == r.rates.end() || b == r.rates.end()) return;
-  const double ratio = a->second / b->second;
-  const char* verdict = goal <= 0              ? ""
-                        : ratio >= goal        ? "  goal met"
-                        : ratio >= 0.95 * goal ? "  goal met within noise"
-                                               : "  goal NOT met";
-  std::printf("  %-22s %8.1f Mpx/s  vs %-24s %8.1f Mpx/s  ratio %5.2f%s\n", ours.c_str(), a->second,
-              theirs.c_str(), b->second, ratio, verdict);
-}
-
-template <class... Args>
-void Register(const std::string& name, Args&&... args) {
-  benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
-      ->Repetitions(kRepetitions)
-      ->MinTime(0.05);
+  state.counters["speed"] = 1 / result.ratio;
+  state.counters["goal"] = kGoal;
+  (*g_figures)[name] = result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!vesqua::bench::StartInterleaved(argc, argv)) return 1;
-  Frames frames;
-  const bool mmx = IsMmxSupported();
-  for (const Case& c : kCases) {
-    Register(std::string("plain/") + c.name, RunForm, &frames, &Blit32Table, c);
-    if (mmx) {
-      Register(std::string("mmx/") + c.name, RunForm, &frames, &Blit32MmxTable, c);
+  if (!bench::StartInterleaved(argc, argv)) return 1;
+  if (!IsMmxSupported()) {
+    std::printf("no two-pixel forms on this processor\n");
+    return 0;
+  }
+  std::map<std::string, bench::Paired> figures;
+  g_figures = &figures;
+  std::vector<std::string> names;
+  const struct { int width, height, rounds; } kSizes[] = {{1024, 768, 101}, {256, 256, 401}};
+  for (const auto& size : kSizes) {
+    for (const Pair& pair : kPairs) {
+      names.push_back(std::string(pair.name) + "/" + std::to_string(size.width) + "x" +
+                      std::to_string(size.height));
+      benchmark::RegisterBenchmark(names.back().c_str(), RunPair, names.back(), pair, size.width,
+                                   size.height, size.rounds)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
     }
   }
-  Register("pixman/src", RunPixman, &frames, PIXMAN_OP_SRC, PixmanMask::kNone);
-  Register("pixman/over", RunPixman, &frames, PIXMAN_OP_OVER, PixmanMask::kNone);
-  Register("pixman/over_solid_mask", RunPixman, &frames, PIXMAN_OP_OVER, PixmanMask::kSolid);
-  Register("pixman/add", RunPixman, &frames, PIXMAN_OP_ADD, PixmanMask::kNone);
-  Register("pixman/over_a8_mask", RunPixman, &frames, PIXMAN_OP_OVER, PixmanMask::kA8);
-  Register("memcpy", RunMemcpy, &frames);
-
-  RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\nBest of %d runs each; ratio = ours / theirs, higher is faster.\n", kRepetitions);
-  std::printf("Goals (copy within 1.2x of memcpy, the others at least as fast as pixman):\n");
-  PrintRatio(reporter, "mmx/copy", "memcpy", 1 / 1.2);
-  PrintRatio(reporter, "mmx/copy", "pixman/src", 1);
-  PrintRatio(reporter, "mmx/blend_128", "pixman/over_solid_mask", 1);
-  PrintRatio(reporter, "mmx/add", "pixman/add", 1);
-  std::printf("Nearest pixman operations of the others:\n");
-  PrintRatio(reporter, "mmx/copy_transparent", "pixman/over");
-  PrintRatio(reporter, "mmx/sub", "pixman/add");
-  PrintRatio(reporter, "mmx/rule_256", "pixman/over_a8_mask");
-  std::printf("Two-pixel forms against the plain forms:\n");
-  for (const Case& c : kCases) {
-    PrintRatio(reporter, std::string("mmx/") + c.name, std::string("plain/") + c.name);
+  std::printf("\nMedians of paired rounds; speed = pixman's time / ours (two-pixel forms):\n");
+  for (const std::string& name : names) {
+    auto it = figures.find(name);
+    if (it != figures.end()) bench::PrintGoal(name, it->second, bench::Goal::kSpeedAtLeast, kGoal);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 // from a scalar loop of that order over the per-pixel formulas.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,15 +93,17 @@ class BlitOverlap : public ::testing::Test {
 };
 
 TEST_F(BlitOverlap, SelfBlitsFollowTheRasterOrder) {
-  const Move moves[] = {{"down 1", 0, 1},  {"up 1", 0, -1},   {"left 1", -1, 0},
-                        {"left 5", -5, 0}, {"right 1", 1, 0}, {"right 5", 5, 0}};
+  // Moves across the widths the two-pixel form steps by (4 and 32 pixels).
+  const Move moves[] = {{"down 1", 0, 1},    {"up 1", 0, -1},     {"left 1", -1, 0},
+                        {"left 5", -5, 0},   {"right 1", 1, 0},   {"right 5", 5, 0},
+                        {"left 20", -20, 0}, {"right 20", 20, 0}, {"right 40", 40, 0}};
   const uint32_t operations[] = {kBlitCopy, kBlitOffset,   kBlitBlend, kBlitAdd,           kBlitSub,
                                  kBlitRule, kBlitRuleHard, kBlitXor,   kBlitDestAlphaBlend};
   std::vector<bool> forms = {false};
   if (IsMmxSupported()) forms.push_back(true);
   for (bool mmx : forms) {
     GetCpuFlags().use_mmx = mmx;
-    for (int32_t width : {16, 17}) {
+    for (int32_t width : {16, 17, 75}) {
       for (int32_t height : {6, -6}) {  // bottom-up and top-down
         Surface32 s, rule;
         ASSERT_EQ(s.Create(width, height), 1);
@@ -117,21 +120,26 @@ TEST_F(BlitOverlap, SelfBlitsFollowTheRasterOrder) {
         for (uint32_t op : operations) {
           for (uint32_t row = 0; row < 4; ++row) {
             for (uint32_t sa : {0u, uint32_t{kBlitSourceAlpha}}) {
-              for (const Move& m : moves) {
-                BlitParams p;
-                p.flags = op | row << 4 | sa;
-                p.level = op == kBlitOffset || op == kBlitRule ? 300 : 150;
-                p.rule = &rule;
-                Write(s, start);
-                ASSERT_EQ(s.Blt(m.dx, m.dy, &s, nullptr, nullptr, &p), 1);
-                const Picture want = Model(start, rules, m, p, mmx);
-                const Picture got = Read(s);
-                for (size_t y = 0; y < want.size(); ++y) {
-                  for (size_t x = 0; x < want[y].size(); ++x) {
-                    ASSERT_EQ(got[y][x], want[y][x])
-                        << (mmx ? "two-pixel" : "plain") << " form, width " << width << ", height "
-                        << height << ", " << m.name << ", flags 0x" << std::hex << p.flags
-                        << std::dec << ", at (" << x << ", " << y << ")";
+              for (int32_t level : {op == kBlitOffset || op == kBlitRule ? 300 : 150, 256}) {
+                // ADD, SUB and XOR have a form of their own at level 256.
+                if (level == 256 && op != kBlitAdd && op != kBlitSub && op != kBlitXor) continue;
+                for (const Move& m : moves) {
+                  if (std::abs(m.dx) >= width) continue;
+                  BlitParams p;
+                  p.flags = op | row << 4 | sa;
+                  p.level = level;
+                  p.rule = &rule;
+                  Write(s, start);
+                  ASSERT_EQ(s.Blt(m.dx, m.dy, &s, nullptr, nullptr, &p), 1);
+                  const Picture want = Model(start, rules, m, p, mmx);
+                  const Picture got = Read(s);
+                  for (size_t y = 0; y < want.size(); ++y) {
+                    for (size_t x = 0; x < want[y].size(); ++x) {
+                      ASSERT_EQ(got[y][x], want[y][x])
+                          << (mmx ? "two-pixel" : "plain") << " form, width " << width
+                          << ", height " << height << ", " << m.name << ", flags 0x" << std::hex
+                          << p.flags << std::dec << ", at (" << x << ", " << y << ")";
+                    }
                   }
                 }
               }

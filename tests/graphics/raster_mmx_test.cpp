@@ -167,6 +167,51 @@ TEST_P(RasterMmxSweep, ExactToItsFormulasAndNearThePlainForm) {
 INSTANTIATE_TEST_SUITE_P(Operations, RasterMmxSweep, ::testing::ValuesIn(kOperations),
                          [](const auto& info) { return "op" + std::to_string(info.param); });
 
+// The copy with source alpha takes short cuts over runs of opaque and of
+// transparent sources; they must give what the blend gives, in every rule
+// row, with the channel mask, and from aligned and unaligned first pixels.
+TEST_F(RasterMmx, CopyWithSourceAlphaOverRunsOfOpaqueAndTransparentSources) {
+  // T byte of source pixel x: runs of 16 and 8, then a mixed tail.
+  auto source_t = [](int32_t x) -> uint32_t {
+    if (x < 16) return 0;
+    if (x < 32) return 255;
+    if (x < 48) return x * 37 & 0xFF;
+    if (x < 56) return 0;
+    if (x < 64) return 255;
+    return x & 1 ? 0 : 255;
+  };
+  const int32_t width = 72;
+  std::mt19937 random(7);
+  for (int32_t first : {0, 1}) {
+    for (uint32_t row = 0; row < 4; ++row) {
+      for (uint32_t mk : {0u, Flags(0, 0, kBlitChannelMask)}) {
+        const uint32_t flags = kBlitCopy | row << 4 | Flags(0, 0, kBlitSourceAlpha) | mk;
+        BlitParams p;
+        p.flags = flags;
+        p.channel_mask = mk ? 0xFF3CA5F0 : 0xFFFFFFFF;
+        TestImage src(width + first, 2, false, 0), dst(width + first, 2, false, 0);
+        for (int32_t y = 0; y < 2; ++y) {
+          for (int32_t x = 0; x < width + first; ++x) {
+            src.Set(x, y, source_t(x - first) << 24 | (random() & 0xFFFFFF));
+            dst.Set(x, y, random());
+          }
+        }
+        const TestImage before = dst;
+        Blit32MmxTable[flags & 0xFF](dst.At(first, 0), src.At(first, 0), nullptr, width, p,
+                                     dst.pitch(), src.pitch(), 0, 2);
+        for (int32_t y = 0; y < 2; ++y) {
+          for (int32_t x = first; x < width + first; ++x) {
+            ASSERT_EQ(dst.Get(x, y), Expected(true, flags, 0, p.channel_mask,
+                                              {src.Get(x, y), before.Get(x, y), 0}))
+                << "flags " << std::hex << flags << std::dec << " first " << first << " at (" << x
+                << ", " << y << ")";
+          }
+        }
+      }
+    }
+  }
+}
+
 // Random pixels, widths (odd ones too), heights and row orders: the even
 // columns follow the formulas, an odd last column and the row padding stay
 // as they were.

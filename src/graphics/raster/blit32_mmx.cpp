@@ -1,6 +1,7 @@
 // The two-pixel raster operations: 16-bit channels in 8.8 fixed point with
 // the weights Wf(a) = floor(a * 256 / 255) and Wc(a) = ceil(a * 256 / 255),
-// written with SSE2, four pixels (two pairs) per step.
+// written with SSE2, four pixels (two pairs) a group and up to eight groups
+// a step where the row allows.
 #include "graphics/raster/blit_table.h"
 
 #if defined(__SSE2__)
@@ -26,6 +27,9 @@ inline V16 Splat16(int32_t v) {
 
 inline __m128i TMask() {
   return _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+}
+inline __m128i ColourMask() {
+  return _mm_set1_epi32(0x00FFFFFF);
 }
 
 // Each pixel's T lane (or blue lane) copied into its four lanes.
@@ -71,6 +75,8 @@ struct OpBase {
   static constexpr bool kSourceTInColour = false;  // the colour's T bytes are Ts
   static constexpr bool kWholePixels = false;      // Pixels() gives T as well
   static constexpr bool kSourceTWeight = false;    // Channels() takes the weights below
+  static constexpr int kGroups = 1;                // groups of four pixels a step
+  static constexpr bool kUniformSteps = false;     // with SA, uniform steps are short cuts
 };
 
 // The source-alpha weight Wf(as) enters as its complement Wc(Ts) =
@@ -104,26 +110,32 @@ struct PairOp : OpBase {
   }
 };
 
-struct CopyOp : PairOp<CopyOp> {
+struct CopyOp : OpBase {
   static constexpr bool kSourceTInColour = true;  // row 0 needs no T patch
-  static constexpr bool kSourceTWeight = true;
+  static constexpr bool kUniformSteps = true;
+  static constexpr int kGroups = 4;
   explicit CopyOp(const BlitParams&) {}
   template <bool kSa>
-  __m128i Colour(__m128i s, __m128i d, __m128i r) const {
-    if constexpr (kSa) {
-      // Four opaque pixels are copied, four transparent ones leave the
-      // colour (weights 256 and 0 give exactly that).
-      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(s, Zero())) & 0x8888;
-      if (opaque == 0x8888) return s;
-      const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi8(-1))) & 0x8888;
-      if (clear == 0x8888) return _mm_or_si128(d, TMask());
-      return PairOp::Colour<true>(s, d, r);
-    }
+  __m128i Colour(__m128i s, __m128i d, __m128i) const {
+    if constexpr (kSa) return MixBySourceT(s, d);
     return s;
   }
-  template <bool kSa>
-  V16 Channels(V16 s, V16 d, V16, V16 w) const {
-    return MixBy64(d, s, w);
+
+ private:
+  // mix(d, s, Wc(Ts)) per channel, T lanes weighted 0 (so T stays Ts), in
+  // 16-bit lanes split by byte parity rather than by pixel: blue and red in
+  // one vector, green and T in the other. The weights of the first are the
+  // weight in both halves of each pixel's 32 bits, of the second the weight
+  // in the lower half alone, so no lane shuffling builds them.
+  static __m128i MixBySourceT(__m128i s, __m128i d) {
+    const __m128i t = _mm_srli_epi32(s, 24);
+    const __m128i k = _mm_slli_epi32(_mm_add_epi32(t, _mm_min_epi16(t, _mm_set1_epi32(1))), 6);
+    const __m128i kk = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const __m128i even = _mm_set1_epi32(0x00FF00FF);
+    const V16 br = MixBy64(_mm_and_si128(d, even), _mm_and_si128(s, even), kk);
+    const V16 gt = MixBy64(_mm_srli_epi16(d, 8), _mm_srli_epi16(s, 8), k);
+    // Every lane holds 0..255: no saturation is needed to rejoin them.
+    return _mm_or_si128(br, _mm_slli_epi16(gt, 8));
   }
 };
 
@@ -199,6 +211,7 @@ struct Exclusive {
 template <class Combine>
 struct FullSourceOp : OpBase {
   static constexpr bool kWholePixels = true;
+  static constexpr int kGroups = 8;
   explicit FullSourceOp(const BlitParams&) {}
   template <uint32_t kRow>
   __m128i Pixels(__m128i s, __m128i d) const;
@@ -251,16 +264,29 @@ inline __m128i WithT(__m128i colour, __m128i t) {
   return _mm_or_si128(_mm_andnot_si128(TMask(), colour), _mm_and_si128(TMask(), t));
 }
 
+// Masks are applied as the second operand of an AND, which needs no copy of
+// the constant in the two-operand instruction form.
 template <class Combine>
 template <uint32_t kRow>
 __m128i FullSourceOp<Combine>::Pixels(__m128i s, __m128i d) const {
   if constexpr (kRow == 0 && Combine::kZeroKeeps) {
-    return Combine::Apply(_mm_andnot_si128(TMask(), d), s);
+    return Combine::Apply(_mm_and_si128(d, ColourMask()), s);
+  } else if constexpr (kRow == 0) {
+    // SUB: T 255 less Ts is the complement of Ts, and flipping the T byte
+    // makes it Ts; the colour bytes are untouched by both.
+    return _mm_xor_si128(Combine::Apply(_mm_or_si128(d, TMask()), s), TMask());
   } else if constexpr (kRow == 3) {
-    return Combine::Apply(d, _mm_andnot_si128(TMask(), s));
+    return Combine::Apply(d, _mm_and_si128(s, ColourMask()));
   } else {
     return WithT(Combine::Apply(d, s), RowT<kRow>(s, d));
   }
+}
+
+// The T bytes of the row patched into an operation's colour.
+template <class Op, uint32_t kRow>
+inline __m128i WithRowT(__m128i colour, __m128i s, __m128i d) {
+  if constexpr (kRow == 0 && Op::kSourceTInColour) return colour;
+  return WithT(colour, Op::kKeepsT ? d : RowT<kRow>(s, d));
 }
 
 // Four pixels: colour from the operation, T patched in afterwards.
@@ -269,10 +295,26 @@ inline __m128i Step(const Op& op, __m128i s, __m128i d, __m128i r) {
   if constexpr (Op::kWholePixels) {
     return op.template Pixels<kRow>(s, d);
   } else {
-    const __m128i colour = op.template Colour<kSa>(s, d, r);
-    if constexpr (kRow == 0 && Op::kSourceTInColour) return colour;
-    return WithT(colour, Op::kKeepsT ? d : RowT<kRow>(s, d));
+    return WithRowT<Op, kRow>(op.template Colour<kSa>(s, d, r), s, d);
   }
+}
+
+enum class Uniform { kMixed, kOpaque, kClear };
+
+// Whether the sources of a step are all opaque (every T 0) or all
+// transparent (every T 255).
+template <int kGroups>
+inline Uniform UniformT(const __m128i* s) {
+  __m128i any = s[0], every = s[0];
+  for (int g = 1; g < kGroups; ++g) {
+    any = _mm_or_si128(any, s[g]);
+    every = _mm_and_si128(every, s[g]);
+  }
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, Zero())) & 0x8888) == 0x8888) return Uniform::kOpaque;
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi8(every, _mm_set1_epi8(-1))) & 0x8888) == 0x8888) {
+    return Uniform::kClear;
+  }
+  return Uniform::kMixed;
 }
 
 inline __m128i Load4(const uint8_t* p) {
@@ -306,26 +348,78 @@ inline void Pair(const Op& op, uint8_t* dst, const uint8_t* src, const uint8_t* 
   Store2(dst, Step<Op, kRow, kSa>(op, s, d, r));
 }
 
+// Steps of kGroups groups of four pixels from x while they fit before
+// `end`; every group of a step is read before any of it is written, so the
+// caller takes steps only where the row is written at least a step away
+// from where it is read. Answers where the steps ended.
+// With kAligned the source of every step lies on 16 bytes, and its loads can
+// be operands of the arithmetic itself.
+template <class Op, uint32_t kRow, bool kSa, bool kMasked, int kGroups, bool kAligned>
+inline int32_t Steps(const Op& op, uint8_t* dst, const uint8_t* src, const uint8_t* rule, int32_t x,
+                     int32_t end, __m128i source_mask) {
+  constexpr bool kRule = Op::kReadsRule;
+  for (; x + 4 * kGroups <= end; x += 4 * kGroups) {
+    uint8_t* const d0 = dst + 4 * x;
+    __m128i s[kGroups], out[kGroups];
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      const uint8_t* at = src + 4 * (x + 4 * g);
+      s[g] = Masked<kMasked>(
+          kAligned ? _mm_load_si128(reinterpret_cast<const __m128i*>(at)) : Load4(at), source_mask);
+    }
+    if constexpr (kSa && Op::kUniformSteps) {
+      // A step of opaque sources gives the source, one of transparent
+      // sources the destination's colour (the weights 0 and 256 give exactly
+      // that): one test a step keeps the blending free of branches.
+      const Uniform u = UniformT<kGroups>(s);
+      if (u != Uniform::kMixed) {
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g) {
+          const __m128i d = Load4(d0 + 16 * g);
+          const __m128i colour = u == Uniform::kOpaque ? s[g] : _mm_or_si128(d, TMask());
+          out[g] = WithRowT<Op, kRow>(colour, s[g], d);
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g) Store4(d0 + 16 * g, out[g]);
+        continue;
+      }
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      const __m128i d = Load4(d0 + 16 * g);
+      const __m128i r = kRule ? Load4(rule + 4 * (x + 4 * g)) : Zero();
+      out[g] = Step<Op, kRow, kSa>(op, s[g], d, r);
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) Store4(d0 + 16 * g, out[g]);
+  }
+  return x;
+}
+
 template <class Op, uint32_t kRow, bool kSa, bool kMasked>
 void Rows(const Op& op, const RowArgs& a, uint32_t mask) {
   const __m128i source_mask = _mm_set1_epi32(static_cast<int32_t>(mask | 0xFF000000u));
   constexpr bool kRule = Op::kReadsRule;
+  constexpr int kGroups = Op::kGroups;
   const int32_t even = a.width & ~1;
   for (int32_t y = 0; y < a.height; ++y) {
     uint8_t* dst = a.DstRow(y);
     const uint8_t* src = a.SrcRow(y);
     const uint8_t* rule = kRule ? a.RuleRow(y) : nullptr;
     int32_t x = 0;
-    // Two pairs a step, unless the row is written less than a step to the
-    // right of where it is read (a picture moved onto itself): the second
-    // pair must then see what the first one wrote.
+    // Wide steps, unless the row is written less than a step to the right
+    // of where it is read (a picture moved onto itself): a later pair must
+    // then see what an earlier one wrote.
     const uintptr_t gap = reinterpret_cast<uintptr_t>(dst) - reinterpret_cast<uintptr_t>(src);
-    const int32_t wide = gap == 0 || gap >= 16 ? even : 0;
-    for (; x + 4 <= wide; x += 4) {
-      const __m128i s = Masked<kMasked>(Load4(src + 4 * x), source_mask);
-      const __m128i d = Load4(dst + 4 * x);
-      const __m128i r = kRule ? Load4(rule + 4 * x) : Zero();
-      Store4(dst + 4 * x, Step<Op, kRow, kSa>(op, s, d, r));
+    if (kGroups > 1 && (gap == 0 || gap >= 16 * kGroups)) {
+      x = reinterpret_cast<uintptr_t>(src) % 16 == 0
+              ? Steps<Op, kRow, kSa, kMasked, kGroups, true>(op, dst, src, rule, x, even,
+                                                             source_mask)
+              : Steps<Op, kRow, kSa, kMasked, kGroups, false>(op, dst, src, rule, x, even,
+                                                              source_mask);
+    }
+    if (gap == 0 || gap >= 16) {
+      x = Steps<Op, kRow, kSa, kMasked, 1, false>(op, dst, src, rule, x, even, source_mask);
     }
     for (; x < even; x += 2) {
       Pair<Op, kRow, kSa, kMasked>(op, dst + 4 * x, src + 4 * x, kRule ? rule + 4 * x : nullptr,
