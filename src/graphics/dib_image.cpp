@@ -29,6 +29,29 @@ bool DepthSupported(uint32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// 32-bit rows laid out as Create lays them (bottom-up), decoded before the
+// image is touched.
+struct DecodedRows {
+  base::Block bits;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+uint8_t* BeginRows(void* context, uint32_t width, uint32_t height, int64_t* stride) {
+  auto* rows = static_cast<DecodedRows*>(context);
+  const uint64_t row_size = uint64_t{width} * 4;
+  try {
+    rows->bits = base::Block::Allocate(static_cast<size_t>(row_size * height), false);
+  } catch (...) {
+    return nullptr;  // runs inside the decode: nothing may escape
+  }
+  if (!rows->bits) return nullptr;
+  rows->width = static_cast<int32_t>(width);
+  rows->height = static_cast<int32_t>(height);
+  *stride = -static_cast<int64_t>(row_size);
+  return rows->bits.data() + row_size * (height - 1);
+}
+
 }  // namespace
 
 DibImage::DibImage(uint32_t bits_per_pixel) : bits_per_pixel_(bits_per_pixel) {}
@@ -103,16 +126,24 @@ int DibImage::LoadBmp(const void* data, size_t size) {
   return LoadLayout(layout);
 }
 
+int DibImage::LoadPng(const void* data, size_t size) {
+  if (bits_per_pixel_ != 32) return 0;
+  // Decoded straight into 32-bit rows, which replace the pixels only once
+  // the whole picture came out.
+  DecodedRows rows;
+  if (!DecodePngRows(static_cast<const uint8_t*>(data), size, {BeginRows, &rows, true})) return 0;
+  if (!Create(rows.width, rows.height)) return 0;
+  bits_ = std::move(rows.bits);
+  return 1;
+}
+
 int DibImage::Load(base::Archive* store, const char* name) {
   const base::Block data = store ? base::LoadArchiveEntry(store, name) : base::LoadWholeFile(name);
   if (!data) return 0;
   const uint8_t* p = data.data();
   const size_t size = data.size();
   if (size >= 2 && p[0] == 'B' && p[1] == 'M') return LoadBmp(p, size);
-  if (size >= 4 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') {
-    DibBlock dib = LoadPngMemory(p, size);
-    return dib ? LoadDib(dib.data(), dib.size(), nullptr, 0) : 0;
-  }
+  if (size >= 4 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') return LoadPng(p, size);
   return 0;
 }
 

@@ -71,6 +71,11 @@ class DibImage {
   // Converts a BMP file of `size` bytes in memory (see ParseBmpFile) as
   // LoadDib converts a packed DIB.
   int LoadBmp(const void* data, size_t size);
+  // Decodes a PNG file of `size` bytes in memory (see LoadPngMemory) into
+  // this 32-bit image, as LoadDib would convert the decoder's DIB. 0 for
+  // another depth or a file that does not decode (the image is then
+  // unchanged), or when the pixels cannot be allocated (it then has none).
+  int LoadPng(const void* data, size_t size);
 
   // Signed bytes from row y to row y + 1 (negative for bottom-up); 0
   // without pixels.

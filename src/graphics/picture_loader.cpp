@@ -6,7 +6,6 @@
 #include "base/archive/store.h"
 #include "graphics/decoders/surface_loader.h"
 #include "graphics/decoders/tga_decoder.h"
-#include "graphics/decoders/tiff_decoder.h"
 #include "platform/text_codec.h"
 
 namespace vesqua::graphics {
@@ -43,8 +42,7 @@ base::Ref<Surface> LoadPicture(base::Archive* store, const char* name) {
     case Kind::kJpeg: return base::AdoptRef(LoadPictureSurface(entry.data(), entry.size()));
     case Kind::kTga:
       return base::AdoptRef(SurfaceFromDib(LoadTgaMemory(entry.data(), entry.size())));
-    case Kind::kTiff:
-      return base::AdoptRef(SurfaceFromDib(LoadTiffMemory(entry.data(), entry.size())));
+    case Kind::kTiff: return base::AdoptRef(LoadTiffSurface(entry.data(), entry.size()));
     default: {
       base::Ref<Surface> surface = base::AdoptRef(CreateSurface(32));
       return surface && surface->LoadBmp(entry.data(), entry.size()) ? surface : nullptr;

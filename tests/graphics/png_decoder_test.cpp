@@ -1,6 +1,7 @@
 // The PNG decoder against ImageMagick: every colour type and bit depth, with
 // and without tRNS, interlaced; the DIB layouts and transparency bytes; the
-// error box and warning lines; damaged files; loading by content.
+// error box and warning lines; damaged files; loading by content, straight
+// into a surface's rows.
 #include "graphics/decoders/png_decoder.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,11 @@ TEST_F(PngDecoder, EveryColourTypeAndDepthDecodesToImageMagicksPixels) {
     ASSERT_EQ(surface.LoadDib(dib.data(), dib.size(), nullptr, 0), 1) << c.name;
     test::ExpectPixelsNear(surface, MagickRgba(dir_.Path(std::string(c.name) + ".png")),
                            c.tolerance, c.name);
+    // Loaded as a surface, the rows come straight from the decoder: the
+    // same bytes, T included.
+    Surface32 direct;
+    ASSERT_EQ(direct.Load(nullptr, dir_.Path(std::string(c.name) + ".png").c_str()), 1) << c.name;
+    EXPECT_EQ(test::SurfaceRgba(direct), test::SurfaceRgba(surface)) << c.name;
   }
   EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -291,6 +297,15 @@ TEST_F(PngDecoder, TruncatedAndMutatedFilesFailCleanly) {
     std::string file = Make(c);
     ASSERT_TRUE(Decode(file)) << name;
     test::ExpectDamageHandled(file, LoadPngMemory, 1500, 7, file.size());
+    // A surface keeps its picture when a damaged one fails to load over it.
+    Surface32 kept;
+    ASSERT_EQ(kept.Load(nullptr, dir_.Path(std::string(name) + ".png").c_str()), 1) << name;
+    const std::string before = test::SurfaceRgba(kept);
+    for (size_t cut : {size_t{40}, file.size() / 2, file.size() - 13}) {
+      const std::string path = dir_.Write("cut.png", file.substr(0, cut));
+      EXPECT_EQ(kept.Load(nullptr, path.c_str()), 0) << name << " cut at " << cut;
+      EXPECT_EQ(test::SurfaceRgba(kept), before) << name << " cut at " << cut;
+    }
     boxes.sink().Clear();
   }
 }

@@ -38,7 +38,7 @@ struct Decode {
   jpeg_decompress_struct cinfo;
   ErrorManager error;
   MemorySource source;
-  const JpegRowTarget* target;
+  const RowTarget* target;
   uint8_t* scratch;  // one decoded row for four-byte targets, freed by hand
 };
 
@@ -127,7 +127,7 @@ void CopyOpaque(const uint8_t* src, uint8_t* dst, uint32_t width) {
 // error, so it owns no object with a destructor.
 bool ReadPicture(Decode* d) {
   j_decompress_ptr cinfo = &d->cinfo;
-  const JpegRowTarget& target = *d->target;
+  const RowTarget& target = *d->target;
   jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   // libjpeg's own working memory stays within the largest picture's bytes.
   cinfo->mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
@@ -214,7 +214,7 @@ void WriteHeader(const DibRows& rows) {
 
 }  // namespace
 
-bool DecodeJpegRows(const uint8_t* data, size_t size, const JpegRowTarget& target) {
+bool DecodeJpegRows(const uint8_t* data, size_t size, const RowTarget& target) {
   if (!data || size == 0) return false;
   Decode d{};  // plain data: the decode below may be left by a jump
   d.source.data = data;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/decoders/dib_block.h"
+#include "graphics/decoders/row_target.h"
 
 namespace vesqua::graphics {
 
@@ -16,20 +17,9 @@ namespace vesqua::graphics {
 // a failure goes to the debug output. Never reads past `size` bytes.
 DibBlock LoadJpegMemory(const uint8_t* data, size_t size);
 
-// Where DecodeJpegRows puts the rows.
-struct JpegRowTarget {
-  // Called once with the picture's size, before any row is written: answers
-  // the top row and sets the signed distance in bytes to the next row, or
-  // answers null to refuse. Must not throw (it runs inside the decode).
-  uint8_t* (*begin)(void* context, uint32_t width, uint32_t height, int64_t* stride);
-  void* context;
-  // Pixels of blue, green, red and T = 0 (opaque); else blue, green, red.
-  bool four_bytes;
-};
-
 // Decodes as LoadJpegMemory does, straight into the target's rows. False on
 // any failure (the target then frees what its begin allocated); rows may
 // then be partly written.
-bool DecodeJpegRows(const uint8_t* data, size_t size, const JpegRowTarget& target);
+bool DecodeJpegRows(const uint8_t* data, size_t size, const RowTarget& target);
 
 }  // namespace vesqua::graphics

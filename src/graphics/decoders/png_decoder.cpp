@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/detail/surface_rows.h"
 #include "platform/debug_out.h"
 #include "platform/message_box.h"
 
@@ -25,9 +26,11 @@ struct Decode {
   png_structp png;
   png_infop info;
   Reader reader;
-  png_bytep* rows;  // row pointers into the DIB, freed by hand
+  png_bytep* rows;  // row pointers into the DIB or the target, freed by hand
   uint8_t* dib;
   size_t dib_size;
+  const RowTarget* target;  // set: the rows go there, not into a DIB
+  uint8_t* row;             // one row of samples, freed by hand
 };
 
 // The result's layout, once the transforms are chosen.
@@ -145,7 +148,76 @@ void WriteHeaderAndTable(png_structp png, png_infop info, uint32_t width, uint32
   }
 }
 
-// Reads the picture into d->dib (malloc'd). Left by a jump on any libpng
+// The transforms that give a surface's pixels: what ChooseTransforms and
+// the DIB's conversion to 32 bits give, in one pass. Palette and low-depth
+// grey samples expand to their table colours (libpng's expansion of 1, 2
+// and 4-bit grey is the DIB's ramp; indexes past the palette come out
+// black, as past the DIB's table); T is 255 - alpha, or 0 without alpha.
+void ChooseSurfaceTransforms(png_structp png, png_infop info, int bit_depth, int color_type) {
+  if (bit_depth == 16) png_set_strip_16(png);
+  const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  png_set_expand(png);
+  if (!(color_type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if ((color_type & PNG_COLOR_MASK_ALPHA) || trns) {
+    png_set_invert_alpha(png);
+  } else {
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+  }
+}
+
+// 8-bit RGB and RGBA rows as libpng gives them, one at a time into a row
+// that stays in the cache, then shuffled into the target: libpng's own
+// transforms go byte by byte.
+bool ReadShuffledRows(Decode* d, png_uint_32 width, png_uint_32 height, uint32_t samples) {
+  png_structp png = d->png;
+  png_read_update_info(png, d->info);
+  if (png_get_rowbytes(png, d->info) != uint64_t{width} * samples) {
+    png_error(png, "Row size mismatch");
+  }
+  int64_t stride = 0;
+  uint8_t* const top = d->target->begin(d->target->context, width, height, &stride);
+  d->row = top ? static_cast<uint8_t*>(std::malloc(size_t{width} * samples)) : nullptr;
+  if (!d->row) png_error(png, "Out of memory");
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(png, d->row, nullptr);
+    uint8_t* dst = top + static_cast<int64_t>(y) * stride;
+    if (samples == 3) {
+      detail::RgbToSurfaceRow(d->row, dst, width);
+    } else {
+      detail::RgbaToSurfaceRow(d->row, dst, width);
+    }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Reads the picture into the target's rows; left by a jump as ReadPicture.
+bool ReadRows(Decode* d, png_uint_32 width, png_uint_32 height, int bit_depth, int color_type) {
+  png_structp png = d->png;
+  const bool trns = png_get_valid(png, d->info, PNG_INFO_tRNS) != 0;
+  if (bit_depth == 8 && png_get_interlace_type(png, d->info) == PNG_INTERLACE_NONE &&
+      (color_type == PNG_COLOR_TYPE_RGB_ALPHA || (color_type == PNG_COLOR_TYPE_RGB && !trns))) {
+    return ReadShuffledRows(d, width, height, color_type == PNG_COLOR_TYPE_RGB ? 3 : 4);
+  }
+  ChooseSurfaceTransforms(png, d->info, bit_depth, color_type);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, d->info);
+  if (png_get_rowbytes(png, d->info) != uint64_t{width} * 4) png_error(png, "Row size mismatch");
+  int64_t stride = 0;
+  uint8_t* const top = d->target->begin(d->target->context, width, height, &stride);
+  if (!top) png_error(png, "Out of memory");
+  d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+  if (!d->rows) png_error(png, "Out of memory");
+  for (png_uint_32 i = 0; i < height; ++i) d->rows[i] = top + static_cast<int64_t>(i) * stride;
+  png_read_image(png, d->rows);
+  std::free(d->rows);
+  d->rows = nullptr;
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Reads the picture into d->dib (malloc'd), or into the target's rows. Left by a jump on any libpng
 // error, so it owns no object with a destructor.
 bool ReadPicture(Decode* d) {
   png_structp png = d->png;
@@ -162,6 +234,7 @@ bool ReadPicture(Decode* d) {
     return false;
   }
   if (!PictureSizeAllowed(width, height)) png_error(png, "Image is too large");
+  if (d->target) return ReadRows(d, width, height, bit_depth, color_type);
   const Layout layout = ChooseTransforms(png, d->info, bit_depth, color_type);
   png_set_interlace_handling(png);
   png_read_update_info(png, d->info);
@@ -198,6 +271,8 @@ bool DecodeInto(Decode* d) {
   png_destroy_read_struct(&d->png, &d->info, nullptr);
   std::free(d->rows);
   d->rows = nullptr;
+  std::free(d->row);
+  d->row = nullptr;
   if (!ok) {
     std::free(d->dib);
     d->dib = nullptr;
@@ -213,6 +288,14 @@ DibBlock LoadPngMemory(const uint8_t* data, size_t size) {
   d.reader = {data, size};
   if (!DecodeInto(&d)) return {};
   return DibBlock::Adopt(d.dib, d.dib_size);
+}
+
+bool DecodePngRows(const uint8_t* data, size_t size, const RowTarget& target) {
+  if (!data || !target.four_bytes) return false;
+  Decode d{};  // plain data: the decode below may be left by a jump
+  d.reader = {data, size};
+  d.target = &target;
+  return DecodeInto(&d);
 }
 
 }  // namespace vesqua::graphics

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/decoders/dib_block.h"
+#include "graphics/decoders/row_target.h"
 
 namespace vesqua::graphics {
 
@@ -18,5 +19,13 @@ namespace vesqua::graphics {
 // box captioned "libpng error"; its warnings go to the debug output. A
 // short read is such an error. Never reads past `size` bytes.
 DibBlock LoadPngMemory(const uint8_t* data, size_t size);
+
+// Decodes as LoadPngMemory does, straight into the target's rows as the
+// 32-bit pixels a surface would take from that DIB (palette and grey
+// pictures through their tables, T 0 unless the picture has alpha). Four
+// bytes only: a target asking for three is refused. False on any failure
+// (the target then frees what its begin allocated); rows may then be partly
+// written.
+bool DecodePngRows(const uint8_t* data, size_t size, const RowTarget& target);
 
 }  // namespace vesqua::graphics

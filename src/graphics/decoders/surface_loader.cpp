@@ -4,6 +4,7 @@
 #include "base/exception_handle.h"
 #include "base/ref.h"
 #include "graphics/decoders/jpeg_decoder.h"
+#include "graphics/decoders/tiff_decoder.h"
 
 namespace vesqua::graphics {
 namespace {
@@ -36,6 +37,18 @@ Surface* LoadPictureSurface(const uint8_t* data, size_t size) {
   base::Ref<Surface> surface = base::AdoptRef(CreateSurface(32));
   if (!surface || !DecodeJpegRows(data, size, {BeginSurface, surface.get(), true})) return nullptr;
   return surface.release();
+}
+
+// Strips straight into the surface; the other layouts through their DIB.
+Surface* LoadTiffSurface(const uint8_t* data, size_t size) {
+  base::Ref<Surface> surface = base::AdoptRef(CreateSurface(32));
+  if (!surface) return nullptr;
+  switch (DecodeTiffRows(data, size, {BeginSurface, surface.get(), true})) {
+    case TiffRows::kDecoded: return surface.release();
+    case TiffRows::kOtherLayout: return SurfaceFromDib(LoadTiffMemory(data, size));
+    case TiffRows::kFailed: break;
+  }
+  return nullptr;
 }
 
 Surface* SurfaceFromDib(const DibBlock& dib) {

@@ -1,5 +1,5 @@
 // Pictures into new 32-bit surfaces: from a store entry by its first bytes,
-// from JPEG bytes, and from a decoder's packed DIB.
+// from JPEG or TIFF bytes, and from a decoder's packed DIB.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,11 @@ Surface* LoadSurfaceArchive_Dx(base::Archive* store, const char* name);
 // Decodes JPEG file bytes into a new 32-bit surface (one reference, the
 // caller's); null when they do not decode.
 Surface* LoadPictureSurface(const uint8_t* data, size_t size);
+
+// Decodes TIFF file bytes into a new 32-bit surface (one reference, the
+// caller's), the same pixels LoadTiffMemory's DIB would give; null when they
+// do not decode.
+Surface* LoadTiffSurface(const uint8_t* data, size_t size);
 
 // Converts a decoder's packed DIB into a new 32-bit surface (one reference,
 // the caller's); null for an empty block or one that does not convert. The

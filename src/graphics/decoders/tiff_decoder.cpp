@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/detail/surface_rows.h"
 #include "platform/debug_out.h"
 
 namespace vesqua::graphics {
@@ -196,38 +197,78 @@ DibBlock NewDib(uint32_t depth, uint32_t width, uint32_t height) {
   return dib;
 }
 
-// Pictures of 8-bit interleaved samples in strips: copied strip by strip.
-DibBlock DecodeStrips(TIFF* tif, Fields f) {
-  // 0 or past the height: the whole picture is one strip.
-  if (f.rows_per_strip == 0 || f.rows_per_strip > f.height) f.rows_per_strip = f.height;
+// Bytes per pixel of a picture of 8-bit interleaved samples in strips (1,
+// 3 or 4); 0 for any other layout.
+uint32_t StripSamples(TIFF* tif, const Fields& f) {
   const uint64_t scanline = static_cast<uint64_t>(TIFFScanlineSize64(tif));
-  const uint64_t samples = scanline / f.width;  // bytes per pixel
+  const uint64_t samples = scanline / f.width;
   if (f.bits != 8 || scanline != samples * f.width ||
       (samples != 1 && samples != 3 && samples != 4)) {
-    return {};
+    return 0;
   }
-  const uint32_t depth = static_cast<uint32_t>(f.bits * samples);
-  DibBlock dib = NewDib(depth, f.width, f.height);
-  if (!dib) return {};
-  if (depth == 8) FillColorTable(tif, f.photometric, dib.data() + BitmapInfoHeader::kSize);
-  uint8_t* const pixels =
-      dib.data() + BitmapInfoHeader::kSize + DibPaletteSize(BitmapInfoHeader::Read(dib.data()));
-  const uint64_t row_size = DibRowSize(f.width, depth);
+  return static_cast<uint32_t>(samples);
+}
+
+// Reads the strips in order into one strip's buffer and hands each picture
+// row to `put` (row, its samples), top row first. False on a read error.
+template <class Put>
+bool ReadStrips(TIFF* tif, Fields f, uint32_t samples, Put put) {
+  // 0 or past the height: the whole picture is one strip.
+  if (f.rows_per_strip == 0 || f.rows_per_strip > f.height) f.rows_per_strip = f.height;
+  const uint64_t scanline = uint64_t{samples} * f.width;
   std::vector<uint8_t> strip(static_cast<size_t>(scanline * f.rows_per_strip));
   for (uint32_t row = 0; row < f.height; row += f.rows_per_strip) {
     const uint32_t n = std::min(f.rows_per_strip, f.height - row);
     const tmsize_t want = static_cast<tmsize_t>(scanline * n);
     const tmsize_t got =
         TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, row, 0), strip.data(), want);
-    if (got < 0) return {};
+    if (got < 0) return false;
     // A strip shorter than its rows leaves them black.
     std::memset(strip.data() + got, 0, static_cast<size_t>(want - got));
-    for (uint32_t i = 0; i < n; ++i) {
-      CopyRow(strip.data() + i * scanline, pixels + (f.height - 1 - row - i) * row_size, f.width,
-              static_cast<uint32_t>(samples));
-    }
+    for (uint32_t i = 0; i < n; ++i) put(row + i, strip.data() + i * scanline);
   }
-  return dib;
+  return true;
+}
+
+// Pictures of 8-bit interleaved samples in strips: copied strip by strip.
+DibBlock DecodeStrips(TIFF* tif, const Fields& f) {
+  const uint32_t samples = StripSamples(tif, f);
+  if (samples == 0) return {};
+  const uint32_t depth = 8 * samples;
+  DibBlock dib = NewDib(depth, f.width, f.height);
+  if (!dib) return {};
+  if (depth == 8) FillColorTable(tif, f.photometric, dib.data() + BitmapInfoHeader::kSize);
+  uint8_t* const pixels =
+      dib.data() + BitmapInfoHeader::kSize + DibPaletteSize(BitmapInfoHeader::Read(dib.data()));
+  const uint64_t row_size = DibRowSize(f.width, depth);
+  const bool read = ReadStrips(tif, f, samples, [&](uint32_t row, const uint8_t* src) {
+    CopyRow(src, pixels + (f.height - 1 - row) * row_size, f.width, samples);
+  });
+  return read ? std::move(dib) : DibBlock();
+}
+
+// The same pictures straight into a target's 32-bit rows, as a surface
+// would take them from that DIB.
+bool DecodeStripRows(TIFF* tif, const Fields& f, const RowTarget& target) {
+  const uint32_t samples = StripSamples(tif, f);
+  if (samples == 0) return false;
+  uint8_t table[256 * 4] = {};  // blue, green, red, T 0
+  if (samples == 1) FillColorTable(tif, f.photometric, table);
+  uint32_t entries[256];
+  std::memcpy(entries, table, sizeof entries);
+  int64_t stride = 0;
+  uint8_t* const top = target.begin(target.context, f.width, f.height, &stride);
+  if (!top) return false;
+  return ReadStrips(tif, f, samples, [&](uint32_t row, const uint8_t* src) {
+    uint8_t* dst = top + static_cast<int64_t>(row) * stride;
+    if (samples == 1) {
+      detail::IndexToSurfaceRow(src, entries, dst, f.width);
+    } else if (samples == 3) {
+      detail::RgbToSurfaceRow(src, dst, f.width);
+    } else {
+      detail::RgbaToSurfaceRow(src, dst, f.width);
+    }
+  });
 }
 
 // YCbCr samples, tiles and separate planes, which libtiff assembles itself
@@ -278,24 +319,45 @@ bool DataCanHold(const Fields& f, size_t size) {
   return (row_bits + 7) / 8 * f.height <= size;
 }
 
+// Opens the picture and checks what every decode checks; null when it
+// cannot be decoded.
+TiffHandle OpenPicture(MemoryFile* file, Fields* f) {
+  TiffHandle tif = OpenMemory(file);
+  if (!tif) return nullptr;
+  *f = ReadFields(tif.get());
+  if (f->width == 0 || !PictureSizeAllowed(f->width, f->height)) return nullptr;
+  if (!DataCanHold(*f, file->size)) {
+    Refuse("the directory promises more pixels than the file holds");
+    return nullptr;
+  }
+  return tif;
+}
+
+bool NeedsRgbaInterface(TIFF* tif, const Fields& f) {
+  return TIFFIsTiled(tif) || f.planar == PLANARCONFIG_SEPARATE ||
+         f.photometric == PHOTOMETRIC_YCBCR;
+}
+
 }  // namespace
 
 DibBlock LoadTiffMemory(const uint8_t* data, size_t size) {
   if (!data) return {};
   MemoryFile file{data, size, 0};
-  TiffHandle tif = OpenMemory(&file);
+  Fields f;
+  TiffHandle tif = OpenPicture(&file, &f);
   if (!tif) return {};
-  const Fields f = ReadFields(tif.get());
-  if (f.width == 0 || !PictureSizeAllowed(f.width, f.height)) return {};
-  if (!DataCanHold(f, size)) {
-    Refuse("the directory promises more pixels than the file holds");
-    return {};
-  }
-  if (TIFFIsTiled(tif.get()) || f.planar == PLANARCONFIG_SEPARATE ||
-      f.photometric == PHOTOMETRIC_YCBCR) {
-    return DecodeThroughRgba(tif.get(), f);
-  }
+  if (NeedsRgbaInterface(tif.get(), f)) return DecodeThroughRgba(tif.get(), f);
   return DecodeStrips(tif.get(), f);
+}
+
+TiffRows DecodeTiffRows(const uint8_t* data, size_t size, const RowTarget& target) {
+  if (!data || !target.four_bytes) return TiffRows::kFailed;
+  MemoryFile file{data, size, 0};
+  Fields f;
+  TiffHandle tif = OpenPicture(&file, &f);
+  if (!tif) return TiffRows::kFailed;
+  if (NeedsRgbaInterface(tif.get(), f)) return TiffRows::kOtherLayout;
+  return DecodeStripRows(tif.get(), f, target) ? TiffRows::kDecoded : TiffRows::kFailed;
 }
 
 }  // namespace vesqua::graphics

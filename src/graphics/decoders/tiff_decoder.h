@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/decoders/dib_block.h"
+#include "graphics/decoders/row_target.h"
 
 namespace vesqua::graphics {
 
@@ -22,5 +23,15 @@ namespace vesqua::graphics {
 // reason of a refusal go to the debug output, its warnings nowhere. Never
 // reads or seeks outside `size` bytes.
 DibBlock LoadTiffMemory(const uint8_t* data, size_t size);
+
+enum class TiffRows { kDecoded, kFailed, kOtherLayout };
+
+// Decodes a picture of 8-bit interleaved samples in strips as LoadTiffMemory
+// does, straight into the target's rows as the 32-bit pixels a surface
+// would take from that DIB. kOtherLayout, before begin is called, for the
+// pictures that go through libtiff's RGBA interface (decode those with
+// LoadTiffMemory); kFailed for everything LoadTiffMemory refuses (rows may
+// then be partly written) and for a target asking for three bytes.
+TiffRows DecodeTiffRows(const uint8_t* data, size_t size, const RowTarget& target);
 
 }  // namespace vesqua::graphics
