@@ -1,6 +1,7 @@
 // The TIFF decoder against ImageMagick: files made by ImageMagick and
 // tiffcp (none, LZW, PackBits; strips; colour maps; grey; alpha); colour
-// maps and grey ramps, strip counts, refusals and damaged files.
+// maps and grey ramps, strip counts, refusals and damaged files; surfaces
+// loaded straight from the files.
 #include "graphics/decoders/tiff_decoder.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ref.h"
 #include "decoder_compare.h"
+#include "graphics/decoders/surface_loader.h"
 #include "graphics/surface32.h"
 #include "platform/debug_out.h"
 #include "test_support.h"
@@ -23,6 +26,15 @@ using vesqua::test::ReadHostFile;
 
 DibBlock Decode(const std::string& file) {
   return LoadTiffMemory(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+}
+
+// The surface the loader makes straight from the file holds the bytes the
+// DIB's conversion gives, T included.
+void ExpectSameSurface(const std::string& file, Surface& from_dib, const std::string& name) {
+  const base::Ref<Surface> direct =
+      base::AdoptRef(LoadTiffSurface(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  ASSERT_TRUE(direct) << name;
+  EXPECT_EQ(vesqua::test::SurfaceRgba(*direct), vesqua::test::SurfaceRgba(from_dib)) << name;
 }
 
 class TiffDecoder : public ::testing::Test {
@@ -117,6 +129,7 @@ TEST_F(TiffDecoder, FilesOfImageMagickAndTiffcpDecodeToImageMagicksPixels) {
     Surface32 surface;
     ASSERT_EQ(surface.LoadDib(dib.data(), dib.size(), nullptr, 0), 1) << name;
     test::ExpectPixelsNear(surface, MagickRgba(Path(name)), 0, name);
+    ExpectSameSurface(ReadHostFile(Path(name)), surface, name);
   }
 }
 
@@ -156,6 +169,7 @@ TEST_F(TiffDecoder, YCbCrTilesAndPlanesDecodeToImageMagicksColours) {
     Surface32 surface;
     ASSERT_EQ(surface.LoadDib(dib.data(), dib.size(), nullptr, 0), 1) << name;
     test::ExpectPixelsNear(surface, MagickRgba(Path(name)), tolerance, name);
+    ExpectSameSurface(ReadHostFile(Path(name)), surface, name);
   }
   test::Magick({src, "-depth", "8", "-alpha", "set", "-define", "tiff:alpha=unassociated",
                 "-compress", "none", Path("rgba")});
