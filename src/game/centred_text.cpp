@@ -68,10 +68,10 @@ int32_t CentreX(const LineMeasure& m) {
   return static_cast<int32_t>((m.page_width - m.width) / 2);
 }
 
-}  // namespace
-
-void RenderCentred(scene::TextRenderer& r, script::ScriptCommand* record, uint32_t colour,
-                   uint32_t delay, std::string_view text) {
+// Every line centred, or (`rest_follows`) the first line that fits centred
+// with everything after it following on, then one new line.
+void LayOut(scene::TextRenderer& r, script::ScriptCommand* record, uint32_t colour, uint32_t delay,
+            std::string_view text, bool rest_follows) {
   scene::TextOpArray ops;
   scene::CompileMessageText(record, &ops, text);
   RunRenderer run(r, record, colour, delay);
@@ -80,6 +80,11 @@ void RenderCentred(scene::TextRenderer& r, script::ScriptCommand* record, uint32
     const int32_t y = r.GetCursor().y;
     if (m.width <= m.page_width) {
       r.SetCursor(CentreX(m), y);
+      if (rest_follows) {
+        run.RenderAll(op);
+        r.NewLine();
+        return;
+      }
       run.Render(op, m.after);
       op = m.after;
       continue;
@@ -92,26 +97,16 @@ void RenderCentred(scene::TextRenderer& r, script::ScriptCommand* record, uint32
   }
 }
 
+}  // namespace
+
+void RenderCentred(scene::TextRenderer& r, script::ScriptCommand* record, uint32_t colour,
+                   uint32_t delay, std::string_view text) {
+  LayOut(r, record, colour, delay, text, false);
+}
+
 void RenderCentredAdded(scene::TextRenderer& r, script::ScriptCommand* record, uint32_t colour,
                         uint32_t delay, std::string_view text) {
-  scene::TextOpArray ops;
-  scene::CompileMessageText(record, &ops, text);
-  RunRenderer run(r, record, colour, delay);
-  for (TextOp* op = ops.Ops(); op->tag != scene::kTextOpEnd;) {
-    const LineMeasure m = Measure(r, op);
-    const int32_t y = r.GetCursor().y;
-    if (m.width <= m.page_width) {
-      r.SetCursor(CentreX(m), y);
-      run.RenderAll(op);
-      r.NewLine();
-      return;
-    }
-    TextOp* cut = CutLine(op, m);
-    r.SetCursor(0, y);
-    run.Render(op, cut);
-    r.NewLine();
-    op = cut;
-  }
+  LayOut(r, record, colour, delay, text, true);
 }
 
 int32_t CentredStartX(scene::TextRenderer& r, const TextOp* ops) {

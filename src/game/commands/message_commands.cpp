@@ -49,17 +49,25 @@ uint32_t SkipPause() {
   return static_cast<uint32_t>(std::max(Options().Values().skip_pause, 0));
 }
 
+// The current window opened for a text line, its renderer given the skip
+// pause; null when that slot is empty.
+scene::MessageWindow* OpenForText() {
+  scene::MessageWindow* window = CurrentWindow();
+  if (!window) return nullptr;
+  window->Open();
+  window->Renderer()->SetSkipPause(SkipPause());
+  return window;
+}
+
 // MESSAGE: the current window cleared, the text shown, the end-of-message
 // wait, one frame, and the window closed when it closes by itself.
 script::ScriptCommand* Message(GameCommand& c, GameScene&, script::ExprNode*) {
   const std::string text = MessageText(c);
-  scene::MessageWindow* window = CurrentWindow();
+  scene::MessageWindow* window = OpenForText();
   if (!window) return c.NextCommand();
-  window->Open();
   scene::SurfaceTextRenderer& r = *window->Renderer();
   r.Clear(0);
   r.SetCursor(0, 0);
-  r.SetSkipPause(SkipPause());
   const uint32_t delay = CharacterDelay(*window);
   if (r.Alignment() == scene::kAlignCenter) {
     RenderCentred(r, &c, RenderColour(r), delay, text);
@@ -76,11 +84,9 @@ script::ScriptCommand* Message(GameCommand& c, GameScene&, script::ExprNode*) {
 // MESSAGE2: a line added to the current window; no wait.
 script::ScriptCommand* AddMessage(GameCommand& c, GameScene&, script::ExprNode*) {
   const std::string text = MessageText(c);
-  scene::MessageWindow* window = CurrentWindow();
+  scene::MessageWindow* window = OpenForText();
   if (!window) return c.NextCommand();
-  window->Open();
   scene::SurfaceTextRenderer& r = *window->Renderer();
-  r.SetSkipPause(SkipPause());
   const uint32_t delay = CharacterDelay(*window);
   if (r.Alignment() == scene::kAlignCenter) {
     RenderCentredAdded(r, &c, RenderColour(r), delay, text);
