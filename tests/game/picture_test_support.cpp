@@ -176,6 +176,7 @@ void PictureTest::SetUp() {
 }
 
 void PictureTest::TearDown() {
+  on_frame = nullptr;  // a test's hook may hold its own locals
   harness_.reset();
   surfaces_.clear();
   current = nullptr;

@@ -222,6 +222,7 @@ TEST_F(TransitionTest, EveryPathUnwoundAtEveryWaitLeavesTheSceneWhole) {
           if (k == 0) harness_->Request(request);
           result = Run(thread);
         }
+        on_frame = nullptr;  // it holds this iteration's variables
         EXPECT_EQ(result, request == 1 || request == 2 ? request : 0) << what;
         EXPECT_EQ(faults_, "") << what;
         EXPECT_TRUE(harness_->Display().CopyToWindow()) << what;
