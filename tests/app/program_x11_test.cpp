@@ -37,10 +37,15 @@ bool RunInsideXvfb() {
       std::string("--gtest_filter=") +
       ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  // The X11 session's own libraries (D-Bus among them) keep memory to the
+  // end; the leak check of the program is the dummy-driver runs'.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
   const ::vesqua::test::CommandResult r =
       RunCommand({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
                   "evilwm -fn cursor >/dev/null 2>&1 & sleep 0.3; exec \"$@\"", "sh", "env",
-                  std::string(kInside) + "=1", self, filter});
+                  std::string(kInside) + "=1", asan_options, self, filter});
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   return true;
 }
