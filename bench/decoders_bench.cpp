@@ -228,8 +228,13 @@ void TiffPlain(const std::string& file) {
   const uint32_t strips = TIFFNumberOfStrips(tif);
   auto* out = static_cast<uint8_t*>(std::malloc(size_t(kWidth) * kHeight * 3));
   uint8_t* at = out;
-  for (uint32_t s = 0; s < strips; ++s) at += TIFFReadEncodedStrip(tif, s, at, strip);
+  for (uint32_t s = 0; s < strips; ++s) {
+    const tmsize_t got = TIFFReadEncodedStrip(tif, s, at, strip);
+    if (got < 0) std::abort();
+    at += got;
+  }
   TIFFClose(tif);
+  if (at != out + size_t(kWidth) * kHeight * 3) std::abort();  // every sample was decoded
   benchmark::DoNotOptimize(out);
   std::free(out);
 }
