@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
+#include "platform/window.h"
 #include "scene/scene_context.h"
 #include "script/context.h"
 
@@ -70,6 +71,10 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   ApplyFrameHooks(ReadFrameHooks(&ProcessEnvironment));
   if (const char* dump = ProcessEnvironment("VESQUA_DUMP"); dump && *dump) shell.dump = dump;
   scene::Context().clock = &AppClock();
+  // Fonts are looked up first here on the main stack, never on a script
+  // fiber's smaller one; the window's font is built meanwhile.
+  if (!platform::InitFonts()) platform::DebugOut("The font configuration could not be loaded\n");
+  platform::PrepareWindowFonts();
 
   // The executable's folder becomes the current folder: relative names
   // (the settings, -R, "@" files, saves) are taken from there.
@@ -106,9 +111,6 @@ int GameWindow::Main(const std::vector<std::string>& arguments) {
   app.screen_width = shell.screen.width;
   app.screen_height = shell.screen.height;
   cursors_.Load(shell.stores.system.get());
-  // Fonts are looked up here on the main stack, never first on a script
-  // fiber's smaller one.
-  if (!platform::InitFonts()) platform::DebugOut("The font configuration could not be loaded\n");
   scene::Context().DefaultFont();  // a host without a Japanese font stops here
   menu_ = MakeGameMenu(shell.options.debug != 0);
   if (!CreateGameWindow()) platform::DebugOut("The game window could not be made\n");

@@ -88,4 +88,10 @@ class Window {
 int32_t CreateWindow(std::string_view backend, const WindowParams& params,
                      std::unique_ptr<Window>* out);
 
+// Starts building the font of menus, boxes and dialogs (every character
+// CP932 has) on a thread of its own, so that start-up goes on meanwhile;
+// the first window or box waits for it. Main thread, after InitFonts and
+// before any window or box exists; later calls do nothing.
+void PrepareWindowFonts();
+
 }  // namespace vesqua::platform

@@ -155,8 +155,8 @@ TEST_F(Program, AScreenRequestRestartsTheSameProgramInTheOtherMode) {
                         {"VESQUA_CLOCK=virtual", "VESQUA_CAPTURE=" + cap, "VESQUA_CAPTURE_AT=0",
                          "VESQUA_DUMP=" + dir_.Path("dump.txt")});
   const std::string dump = ReadHostFile(dir_.Path("dump.txt"));
-  if (dump.find("%@AFTER=1") != std::string::npos) GTEST_SKIP() << "SYSTEM SCREEN is not there yet";
   EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dump.find("%@AFTER=1"), std::string::npos) << "the first run went on after SCREEN";
   // The second run: -c1 after the options kept (the data root, -S from the
   // response file), so 640 x 480 and the same game.
   EXPECT_NE(dump.find("%@WIDTH=640\r\n"), std::string::npos) << dump;

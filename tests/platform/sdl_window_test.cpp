@@ -11,6 +11,7 @@
 #include "platform/context.h"
 #include "platform/detail/window_test_hooks.h"
 #include "platform/fiber.h"
+#include "platform/gui_test_hooks.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/screen_message_box.h"
@@ -396,6 +397,31 @@ TEST_F(SdlWindowTest, ChoosingAMenuItemGivesItsCommandAndGrayedItemsGiveNone) {
 
   menu.SetEnabled(40031, false);
   EXPECT_TRUE(OfKind(choose(), WindowEventKind::kCommand).empty());
+}
+
+// Fonts built on their own thread while start-up goes on draw the bar as
+// fonts built in place do, once they are there; a reset waits for them.
+TEST_F(SdlWindowTest, TheBarWaitsForFontsPreparedMeanwhile) {
+  auto bar_pixels = [&](bool prepared) {
+    Context().Reset();
+    if (prepared) {
+      PrepareWindowFonts();
+      PrepareWindowFonts();  // once
+    }
+    Menu menu = TestMenu();
+    std::unique_ptr<Window> window = Make(320, 240, &menu);
+    window->Canvas().Present();  // with or without the bar
+    GuiTextWidth("終了");        // the fonts are there from here on
+    window->Canvas().Present();
+    const int bar = last_.h - 240;
+    EXPECT_GT(bar, 0);
+    return std::vector<uint8_t>(last_.bgrx.begin(), last_.bgrx.begin() + bar * last_.w * 4);
+  };
+  const std::vector<uint8_t> in_place = bar_pixels(false);
+  EXPECT_EQ(bar_pixels(true), in_place);
+  Context().Reset();
+  PrepareWindowFonts();
+  Context().Reset();
 }
 
 TEST_F(SdlWindowTest, FullScreenScalesThePictureAndShowsTheBarAtTheTop) {

@@ -4,14 +4,17 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/debug_out.h"
 #include "platform/detail/gui_host.h"
 #include "platform/detail/gui_state.h"
 #include "platform/glyphs.h"
 #include "platform/text_codec.h"
+#include "platform/window.h"
 
 namespace vesqua::platform::detail {
 namespace {
@@ -67,9 +70,11 @@ std::vector<uint32_t> Cp932CodePoints() {
   return points;
 }
 
-std::shared_ptr<ImFontAtlas> GuiFontAtlas() {
-  GuiState& state = Gui();
-  if (state.atlas) return state.atlas;
+namespace {
+
+// Touches no process-wide state but fontconfig's (which locks itself): it
+// may run beside the main thread.
+std::shared_ptr<ImFontAtlas> BuildAtlas() {
   // The atlas keeps a pointer to its glyph ranges: they live together.
   struct Font {
     ImFontAtlas atlas;
@@ -107,8 +112,35 @@ std::shared_ptr<ImFontAtlas> GuiFontAtlas() {
     atlas->AddFontDefault(&config);
   }
   atlas->Build();
-  state.atlas = atlas;
   return atlas;
 }
 
+}  // namespace
+
+std::shared_ptr<ImFontAtlas> GuiFontAtlas() {
+  GuiState& state = Gui();
+  if (!state.atlas) state.atlas = state.building.valid() ? state.building.get() : BuildAtlas();
+  return state.atlas;
+}
+
+bool GuiFontAtlasPending() {
+  const GuiState& state = Gui();
+  return !state.atlas && state.building.valid() &&
+         state.building.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 }  // namespace vesqua::platform::detail
+
+namespace vesqua::platform {
+
+void PrepareWindowFonts() {
+  detail::GuiState& state = detail::Gui();
+  if (state.atlas || state.building.valid()) return;
+  try {
+    state.building = std::async(std::launch::async, detail::BuildAtlas);
+  } catch (const std::system_error&) {
+    // No thread to spare: the first window builds it itself.
+  }
+}
+
+}  // namespace vesqua::platform

@@ -15,7 +15,10 @@ namespace vesqua::platform::detail {
 std::vector<uint32_t> Cp932CodePoints();
 
 // The shared atlas, built on first use (ImGui's own font when no Japanese
-// font is found, with a line on the debug output).
+// font is found, with a line on the debug output); waits for the build
+// PrepareWindowFonts started.
 std::shared_ptr<ImFontAtlas> GuiFontAtlas();
+// True while the build PrepareWindowFonts started is still running.
+bool GuiFontAtlasPending();
 
 }  // namespace vesqua::platform::detail

@@ -63,8 +63,11 @@ bool BeginOverlayPopup(GuiOverlay& overlay, const char* title, bool* opened, int
 }
 
 GuiHost::GuiHost(SDL_Renderer* renderer)
-    : renderer_(renderer), atlas_(GuiFontAtlas()), key_seen_(512, false) {
-  context_ = ImGui::CreateContext(atlas_.get());
+    : renderer_(renderer),
+      atlas_(GuiFontAtlasPending() ? nullptr : GuiFontAtlas()),
+      placeholder_(std::make_unique<ImFontAtlas>()),
+      key_seen_(512, false) {
+  context_ = ImGui::CreateContext(atlas_ ? atlas_.get() : placeholder_.get());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the GUI is written to disk
@@ -78,7 +81,8 @@ GuiHost::GuiHost(SDL_Renderer* renderer)
   style.WindowRounding = 0;
   // Dialogs and boxes leave the game picture as it is around them.
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0);
-  const float font_size = atlas_->Fonts.empty() ? kGuiFontSize : atlas_->Fonts[0]->FontSize;
+  const float font_size =
+      !atlas_ || atlas_->Fonts.empty() ? kGuiFontSize : atlas_->Fonts[0]->FontSize;
   menu_bar_height_ = static_cast<int32_t>(font_size + 2 * style.FramePadding.y);
   ImGui_ImplSDLRenderer_Init(renderer_);
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
@@ -99,7 +103,17 @@ bool GuiHost::WantsMouse() const {
   return ImGui::GetIO().WantCaptureMouse;
 }
 
+bool GuiHost::AttachAtlas() {
+  if (atlas_) return true;
+  // A box or dialog waits for the font; the menu bar comes when it is there.
+  if (overlays_.empty() && GuiFontAtlasPending()) return false;
+  atlas_ = GuiFontAtlas();
+  ImGui::GetIO().Fonts = atlas_.get();
+  return true;
+}
+
 void GuiHost::DeviceReset() {
+  if (!atlas_) return;  // the font's texture is made at the first frame
   Select();
   ImGui_ImplSDLRenderer_DestroyDeviceObjects();
   ImGui_ImplSDLRenderer_CreateDeviceObjects();
@@ -220,6 +234,7 @@ void GuiHost::DrawOverlays(size_t index) {
 
 void GuiHost::Frame(const Menu* menu, std::vector<int32_t>* commands) {
   Select();
+  if (!AttachAtlas()) return;
   ImGuiIO& io = ImGui::GetIO();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -91,8 +91,15 @@ class GuiHost {
   void ApplyDeferredReleases();
   const char* MenuLabel(const MenuItem& item);
 
+  // Attaches the shared atlas once it is there; false while it is still
+  // being built and nothing waits to be shown.
+  bool AttachAtlas();
+
   SDL_Renderer* renderer_;
+  // Null until attached: the context draws nothing before. The placeholder
+  // stands in for it, never built.
   std::shared_ptr<ImFontAtlas> atlas_;
+  std::unique_ptr<ImFontAtlas> placeholder_;
   ImGuiContext* context_ = nullptr;
   void* font_texture_ = nullptr;  // this renderer's texture of the shared atlas
   uint64_t last_frame_ = 0;

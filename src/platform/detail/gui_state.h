@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <future>
 #include <memory>
 
 namespace vesqua::platform::detail {
@@ -13,6 +14,8 @@ class SdlWindow;
 struct GuiState {
   // Built once, shared by every GUI context (which keeps it alive).
   std::shared_ptr<ImFontAtlas> atlas;
+  // The atlas being built on a thread of its own, until it is taken.
+  std::future<std::shared_ptr<ImFontAtlas>> building;
   // Where message boxes are drawn while a game window exists.
   SdlWindow* game_window = nullptr;
 };
