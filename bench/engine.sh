@@ -159,5 +159,8 @@ for size, clock, first, peak, idle, share, fade, wipe, text, fps in rows:
 print("idle: fixed pacing at 16 ms, so a frame lasts 16 ms of real time; the share is CPU / wall.")
 print("cross-fade, rule wipe, text page: the mean CPU of one frame of the scene on one core,")
 print("the frame's own work included; a text page frame clears the window and prints 100")
-print("characters with shadow and outline. scroll: frames per second of wall time.")
+print("characters with shadow and outline. scroll: frames per second of wall time; in real")
+print("time most unpaced frames fall between two 33 ms scroll ticks and draw nothing, so the")
+print("virtual-clock figure (a tick every second frame) is the one that measures the scroll.")
+print("The machine's load moves every figure; run it on a quiet machine and repeat.")
 PY
