@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "base/byte_order.h"
 #include "base/exception_handle.h"
 #include "game/context.h"
 #include "game/game_command.h"
@@ -104,32 +103,6 @@ bool IsSprite(const GameScene& scene, const scene::SceneNode* node) {
 
 }  // namespace
 
-std::string BmpBytes(int32_t w, int32_t h,
-                     const std::function<uint32_t(int32_t, int32_t)>& colour) {
-  const int32_t row = (w * 3 + 3) & ~3;
-  std::string bmp(54 + static_cast<size_t>(row) * h, '\0');
-  auto* b = reinterpret_cast<uint8_t*>(bmp.data());
-  b[0] = 'B';
-  b[1] = 'M';
-  base::StoreLe32(b + 2, static_cast<uint32_t>(bmp.size()));
-  base::StoreLe32(b + 10, 54);
-  base::StoreLe32(b + 14, 40);
-  base::StoreLe32(b + 18, static_cast<uint32_t>(w));
-  base::StoreLe32(b + 22, static_cast<uint32_t>(h));
-  base::StoreLe16(b + 26, 1);
-  base::StoreLe16(b + 28, 24);
-  for (int32_t y = 0; y < h; ++y) {
-    uint8_t* p = b + 54 + static_cast<size_t>(h - 1 - y) * row;
-    for (int32_t x = 0; x < w; ++x, p += 3) {
-      const uint32_t c = colour(x, y);
-      p[0] = static_cast<uint8_t>(c);
-      p[1] = static_cast<uint8_t>(c >> 8);
-      p[2] = static_cast<uint8_t>(c >> 16);
-    }
-  }
-  return bmp;
-}
-
 std::string SceneFaults(const GameScene& scene) {
   std::string faults;
   const scene::GroupNode* root = Context().screen_root;
@@ -184,7 +157,7 @@ void PictureTest::TearDown() {
 
 void PictureTest::Picture(const std::string& name, int32_t w, int32_t h,
                           const std::function<uint32_t(int32_t, int32_t)>& colour) const {
-  harness_->Write(name, BmpBytes(w, h, colour));
+  harness_->Write(name, vesqua::test::BmpBytes(w, h, colour));
 }
 
 void PictureTest::Solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) const {

@@ -23,9 +23,6 @@ class GameScene;
 
 namespace vesqua::game::test {
 
-// A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y), 0xRRGGBB.
-std::string BmpBytes(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& colour);
-
 // What is wrong with the scene's shape between commands ("" when nothing
 // is): the screen root holds the game root and the overlay layer only, the
 // game root is shown, the background layer holds the background node only,

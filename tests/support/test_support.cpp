@@ -187,6 +187,29 @@ bool HaveProgram(const std::string& name) {
   return false;
 }
 
+std::string BmpBytes(int32_t w, int32_t h,
+                     const std::function<uint32_t(int32_t, int32_t)>& colour) {
+  const int32_t row = (w * 3 + 3) & ~3;
+  std::string bmp(54 + static_cast<size_t>(row) * h, '\0');
+  auto le = [&bmp](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  le(2, static_cast<uint32_t>(bmp.size()), 4);
+  le(10, 54, 4);
+  le(14, 40, 4);
+  le(18, static_cast<uint32_t>(w), 4);
+  le(22, static_cast<uint32_t>(h), 4);
+  le(26, 1, 2);
+  le(28, 24, 2);
+  for (int32_t y = 0; y < h; ++y) {
+    size_t at = 54 + static_cast<size_t>(h - 1 - y) * row;  // bottom-up
+    for (int32_t x = 0; x < w; ++x, at += 3) le(at, colour(x, y), 3);
+  }
+  return bmp;
+}
+
 std::string WriteFontConfig(const TempDir& dir, const std::string& font_dirs) {
   const std::string dirs = font_dirs.empty() ? "" : "<dir>" + font_dirs + "</dir>";
   return dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>" + dirs + "<cachedir>" +

@@ -2,6 +2,7 @@
 // running programs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ void SetGuardRegion(const void* low, size_t size);
 
 // True when a program is on PATH.
 bool HaveProgram(const std::string& name);
+
+// A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y), 0xRRGGBB.
+std::string BmpBytes(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& colour);
 
 // Writes a fontconfig configuration into `dir` that knows only the fonts of
 // `font_dirs` ("" for none, or a Latin-only folder) and answers its path,
