@@ -178,13 +178,7 @@ class BgFade final : public SlotTransition {
       ReportChanged(node_);
       return;
     }
-    if (kind_ == kRuleOut) {
-      SetNodeBlit(node_, graphics::kBlitCopy, 256);
-      SetNodeRule(node_, nullptr);
-    } else {
-      node_->Params().level = 0;
-    }
-    scene::ReleaseNodeSurfaces(node_);
+    EndFadeOut(node_, kind_ == kRuleOut);
   }
 
   PictureNode* node_;  // the scene's

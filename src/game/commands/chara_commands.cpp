@@ -251,13 +251,7 @@ class CharaFade final : public SlotTransition {
       ShowFinal(node_);
       return;
     }
-    if (kind_ == kRuleOut) {
-      SetNodeBlit(node_, graphics::kBlitCopy, 256);
-      SetNodeRule(node_, nullptr);
-    } else {
-      node_->Params().level = 0;
-    }
-    scene::ReleaseNodeSurfaces(node_);
+    EndFadeOut(node_, kind_ == kRuleOut);
   }
 
   GamePictureNode* node_;  // the scene's

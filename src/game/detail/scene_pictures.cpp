@@ -7,6 +7,7 @@
 #include "game/game_command.h"
 #include "game/game_scene.h"
 #include "game/picture_loading.h"
+#include "graphics/blit_params.h"
 #include "scene/node_messages.h"
 #include "scene/picture_node.h"
 #include "scene/screen_root.h"
@@ -43,6 +44,16 @@ void SetNodeBlit(scene::PictureNode* node, uint32_t flags, int32_t level) {
 
 void ReportChanged(scene::PictureNode* node) {
   node->OnMessage(scene::kMsgInvalidate, scene::kChangeShown, 0);
+}
+
+void EndFadeOut(scene::PictureNode* node, bool through_rule) {
+  if (through_rule) {
+    SetNodeBlit(node, graphics::kBlitCopy, 256);
+    SetNodeRule(node, nullptr);
+  } else {
+    node->Params().level = 0;
+  }
+  scene::ReleaseNodeSurfaces(node);
 }
 
 base::Ref<graphics::Surface> NewSurface(int32_t width, int32_t height) {

@@ -34,6 +34,10 @@ void SetNodeBlit(scene::PictureNode* node, uint32_t flags, int32_t level);
 // Change bit 16: the node is repainted at the next drawn frame.
 void ReportChanged(scene::PictureNode* node);
 
+// The end of a fade out (level 0) or of a rule wipe out (a copy at 256
+// with no rule) before a DELETE: the node is left empty.
+void EndFadeOut(scene::PictureNode* node, bool through_rule);
+
 // A new 32-bit surface of that size, unfilled; null when it cannot be made.
 base::Ref<graphics::Surface> NewSurface(int32_t width, int32_t height);
 
