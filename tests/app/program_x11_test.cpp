@@ -67,7 +67,9 @@ class ProgramX11 : public ::testing::Test {
       if (r.exit_code == 0) window_ = r.out.substr(0, r.out.find('\n'));
     }
     ASSERT_FALSE(window_.empty()) << "no window";
-    usleep(300000);  // the first frames
+    // The menu bar and every box wait for the GUI's font atlas, which start-up
+    // builds on a thread of its own; a sanitizer build takes seconds for it.
+    usleep(std::getenv("ASAN_OPTIONS") ? 4000000 : 1000000);
     Xdo({"windowactivate", "--sync", window_});
   }
   void Xdo(std::vector<std::string> args) {
