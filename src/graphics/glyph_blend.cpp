@@ -114,7 +114,7 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(uint8_t* pixels, ptrdiff_t st
     // The last one to seven pixels through a copy, the missing coverage 0.
     const int32_t rest = columns - col;
     uint8_t c[8] = {};
-    uint8_t tail[32];
+    uint8_t tail[32] = {};  // the lanes past the row blend zeros, then go unused
     for (int32_t i = 0; i < rest; ++i) c[i] = static_cast<uint8_t>(at(row, col + i));
     std::memcpy(tail, p, static_cast<size_t>(rest) * 4);
     BlendEight(tail, color_lanes, c, mode);
