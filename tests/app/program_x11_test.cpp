@@ -60,7 +60,7 @@ class ProgramX11 : public ::testing::Test {
                           "VESQUA_DUMP=" + runner_.dir().Path("dump.txt")},
                          "x11");
     ASSERT_GT(pid_, 0);
-    for (int i = 0; i < 100 && window_.empty(); ++i) {
+    for (int i = 0; i < 400 && window_.empty(); ++i) {  // a loaded sanitizer run starts slowly
       usleep(50000);
       const ::vesqua::test::CommandResult r =
           RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
@@ -91,7 +91,7 @@ class ProgramX11 : public ::testing::Test {
   }
   int Wait() {
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 400; ++i) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
